@@ -92,6 +92,11 @@ struct StateRecord {
   Move move;                            // the move this record holds (MOVE_NULL for a pass)
   uint32_t changedCount;
   ThreatList threats[2];
+  // Black's empty squares whose refined class depends on the look-ahead of
+  // the Renju rules (threats/forbidden.h: needsLookahead): square in bits
+  // 0-9, combined class above.
+  uint32_t lookaheadCount;
+  uint16_t lookahead[MAX_SQUARES];
   Square changed[MAX_CHANGED];          // squares whose classes the last stone recomputed
   uint16_t savedClasses[MAX_CHANGED];   // their class pairs before
   LineEntry savedEntries[MAX_SAVED_ENTRIES];  // entries the last stone replaced, for undo
@@ -202,16 +207,22 @@ class Position {
   static constexpr int slotLine(uint32_t slot) { return int(slot & 0xFF); }
   static constexpr int slotCell(uint32_t slot) { return int((slot >> 8) & 31); }
   static constexpr uint32_t slotCells(uint32_t slot) { return slot >> 16; }
+  static constexpr Square lookaheadSquare(uint16_t r) { return r & 0x3FF; }
+  static constexpr int lookaheadClass(uint16_t r) { return r >> 10; }
+  static constexpr uint16_t makeLookahead(Square q, int cls) { return uint16_t(q | cls << 10); }
 
   void buildGeometry();
   void computePositional();
   void placeStone(Move m);
   void placeBlock(Move m);
-  void changeLines(Square s, uint32_t cellCode, bool refreshWholeWindow);
-  void updateLine(Square s, int dir, uint32_t cellCode, bool refreshWholeWindow, int& saved);
-  void addRecheckCandidates(bool afterBlack);
-  void recomputeChangedClasses();
-  void finishMove(Square s, bool afterBlack);
+  uint64_t changeLines(Square s, uint32_t cellCode, bool refreshWholeWindow);
+  void updateLine(Square s, int dir, uint64_t word, uint32_t mask, int& saved, uint32_t& changed,
+                  uint64_t& sameCodes);
+  uint32_t addRecheckCandidates(uint32_t touched, bool afterBlack);
+  uint32_t recomputeChangedClasses(uint32_t touched, uint32_t total, uint64_t sameCodes);
+  void updateLookahead(Square q, int combinedBlack);
+  bool inLookaheadList(Square q) const;
+  void finishMove(Square s, bool afterBlack, uint64_t sameCodes);
   void refreshAll();
   void pushRecord();
   void setCell(Square s, uint32_t colour);
@@ -221,6 +232,14 @@ class Position {
   friend class RenjuLookahead;
   void putTemporary(Square s, uint32_t colour);
   void takeTemporary(Square s);
+  // The line entry of an empty square as the look-ahead sees it: the stored
+  // one while no temporary stone stands on that line (stored entries are
+  // exact for every code the look-ahead asks about), else a fresh lookup.
+  LineEntry lookaheadEntry(Square s, int dir) const {
+    const uint32_t slot = slots_[s][dir];
+    if (temporaryOnLine_[slotLine(slot)] == 0) return entries_[s][dir];
+    return PatternTables::line[windowAt(lines_[slotLine(slot)], slotCell(slot))];
+  }
 
   friend std::string checkConsistency(Position& pos);
 
@@ -237,12 +256,13 @@ class Position {
   alignas(64) LineEntry entries_[SQUARE_SLOTS][4];
   uint64_t lines_[LINE_COUNT];
   uint8_t lineLength_[LINE_COUNT];
+  uint16_t temporaryOnLine_[LINE_COUNT];  // temporary stones per line (look-ahead)
   uint32_t slots_[SQUARE_SLOTS][4];
   uint32_t emptyRows_[32];
   uint16_t classes_[CLASS_SLOTS];
   uint32_t moveList_[MAX_MOVE_LIST];
   int32_t positional_[SQUARE_SLOTS];
-  uint64_t marked_[SQUARE_SPACE / 64];  // scratch set of squares during a move
+  uint8_t marked_[SQUARE_SPACE];  // scratch set of squares during a move
   std::unique_ptr<StateRecord[]> stack_;
 };
 

@@ -136,6 +136,19 @@ std::string checkConsistency(Position& pos) {
     }
   }
 
+  // Black's look-ahead list: the empty squares whose class depends on the look-ahead.
+  std::vector<uint16_t> lookahead, keptLookahead(r.lookahead, r.lookahead + r.lookaheadCount);
+  for (int x = 0; x < w; ++x)
+    for (int y = 0; y < h; ++y) {
+      const Square q = makeSquare(x, y);
+      const int cls = pos.combinedClassAt(q, pos.blackIndex());
+      if (board[q] == 0 && needsLookahead(pos, q, cls)) lookahead.push_back(uint16_t(q | cls << 10));
+    }
+  std::sort(lookahead.begin(), lookahead.end());
+  std::sort(keptLookahead.begin(), keptLookahead.end());
+  if (lookahead != keptLookahead)
+    report.add("look-ahead list has ", keptLookahead.size(), " squares, expected ", lookahead.size());
+
   // The squares the last move recomputed hold exact classes.
   if (r.pending == 0 && pos.state_ != pos.stack_.get()) {
     for (uint32_t i = 0; i < r.changedCount; ++i) {
