@@ -67,39 +67,46 @@ std::vector<Sample>& samples() {
   return all;
 }
 
-void makeUndo(benchmark::State& state) {
-  std::vector<Sample>& all = samples();
-  int64_t pairs = 0;
-  for (auto _ : state) {
-    for (Sample& s : all)
-      for (const Move m : s.moves) {
-        s.pos->makeMove(m);
-        s.pos->undoMove(m);
-      }
-    for (const Sample& s : all) pairs += int64_t(s.moves.size());
-  }
-  state.SetItemsProcessed(pairs);
-  state.counters["ns_per_pair"] =
-      benchmark::Counter(double(pairs), benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+// Time per pair as a counter ("ns_per_pair").
+benchmark::Counter perPair(int64_t pairs) {
+  return benchmark::Counter(double(pairs), benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
 }
+
+template <bool deferred>
+int64_t makeUndoAll(Sample& s) {
+  for (const Move m : s.moves) {
+    if (deferred)
+      s.pos->pushDeferred(m);
+    else
+      s.pos->makeMove(m);
+    s.pos->undoMove(m);
+  }
+  return int64_t(s.moves.size());
+}
+
+template <bool deferred>
+void overAllPositions(benchmark::State& state) {
+  int64_t pairs = 0;
+  for (auto _ : state)
+    for (Sample& s : samples()) pairs += makeUndoAll<deferred>(s);
+  state.counters["ns_per_pair"] = perPair(pairs);
+}
+
+void makeUndo(benchmark::State& state) { overAllPositions<false>(state); }
 BENCHMARK(makeUndo)->Unit(benchmark::kMicrosecond);
 
-void pushDeferredUndo(benchmark::State& state) {
-  std::vector<Sample>& all = samples();
-  int64_t pairs = 0;
-  for (auto _ : state) {
-    for (Sample& s : all)
-      for (const Move m : s.moves) {
-        s.pos->pushDeferred(m);
-        s.pos->undoMove(m);
-      }
-    for (const Sample& s : all) pairs += int64_t(s.moves.size());
-  }
-  state.SetItemsProcessed(pairs);
-  state.counters["ns_per_pair"] =
-      benchmark::Counter(double(pairs), benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
-}
+void pushDeferredUndo(benchmark::State& state) { overAllPositions<true>(state); }
 BENCHMARK(pushDeferredUndo)->Unit(benchmark::kMicrosecond);
+
+// make + undo on one position at a time (argument: its index in samples(),
+// 20, 20, 30, 30, ... 60 stones), a smaller working set of table entries.
+void makeUndoOnePosition(benchmark::State& state) {
+  Sample& s = samples()[size_t(state.range(0))];
+  int64_t pairs = 0;
+  for (auto _ : state) pairs += makeUndoAll<false>(s);
+  state.counters["ns_per_pair"] = perPair(pairs);
+}
+BENCHMARK(makeUndoOnePosition)->DenseRange(0, 9);
 
 void copyPosition(benchmark::State& state) {
   const auto source = middleGame(int(state.range(0)), 12345u);
@@ -114,15 +121,3 @@ BENCHMARK(copyPosition)->Arg(20)->Arg(60)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
 }  // namespace tavlik
-namespace tavlik { namespace {
-void makeUndoOne(benchmark::State& state) {
-  Sample& s = samples()[state.range(0)];
-  int64_t pairs = 0;
-  for (auto _ : state) {
-    for (const Move m : s.moves) { s.pos->makeMove(m); s.pos->undoMove(m); }
-    pairs += int64_t(s.moves.size());
-  }
-  state.counters["ns_per_pair"] = benchmark::Counter(double(pairs), benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
-}
-BENCHMARK(makeUndoOne)->DenseRange(0, 9);
-}}

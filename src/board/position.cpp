@@ -86,7 +86,7 @@ void copyHead(StateRecord& to, const StateRecord& from) {
     std::memcpy(to.threats[c].entries, from.threats[c].entries, from.threats[c].count * sizeof(Move));
   }
   to.lookaheadCount = from.lookaheadCount;
-  std::memcpy(to.lookahead, from.lookahead, from.lookaheadCount * sizeof(uint16_t));
+  std::memcpy(to.lookahead, from.lookahead, from.lookaheadCount * sizeof(LookaheadSquare));
 }
 
 void setFlags(StateRecord& r) {
@@ -123,7 +123,7 @@ void Position::buildGeometry() {
   std::memset(lineLength_, 0, sizeof lineLength_);
   for (int x = 0; x < width_; ++x) {
     for (int y = 0; y < height_; ++y) {
-      const int lineOf[4] = {y, 22 + x, 44 + x + y, 87 + x - y + height_ - 1};
+      const int lineOf[4] = {y, 20 + x, 40 + x + y, 79 + x - y + height_ - 1};
       const int cellOf[4] = {x, y, x - std::max(0, x + y - (height_ - 1)), x - std::max(0, x - y)};
       const int lengthOf[4] = {width_, height_,
                                std::min(width_ - 1, x + y) - std::max(0, x + y - (height_ - 1)) + 1,
@@ -216,8 +216,9 @@ void Position::refreshAll() {
   for (int x = 0; x < width_; ++x) {
     for (int y = 0; y < height_; ++y) {
       const Square q = makeSquare(x, y);
-      updateLookahead(q, combinedClassAt(q, blackIndex()));
+      reach_[0] = reach_[1] = 0;
       classes_[q] = classPair(*this, q);
+      updateLookahead(q, combinedClassAt(q, blackIndex()));
       r.classCount[0][classes_[q] & 0xFF]++;
       r.classCount[1][classes_[q] >> 8]++;
       if (board_[q] != 0) continue;
@@ -397,27 +398,24 @@ uint64_t Position::changeLines(Square s, uint32_t cellCode, bool refreshWholeWin
     if (!refreshWholeWindow) masks[d] &= updateMask[windowAt(words[d], a)];
     for (uint32_t m = masks[d]; m; m &= m - 1) __builtin_prefetch(&table[windowAt(words[d], a + __builtin_ctz(m) - 5)]);
   }
+  LineProgress progress{};
+  for (int d = 0; d < 4; ++d) progress = updateLine(s, d, words[d], masks[d], progress);
   StateRecord& r = *state_;
-  uint32_t changed = 0;
-  int saved = 0;
-  uint64_t sameCodes = 0;
-  for (int d = 0; d < 4; ++d) updateLine(s, d, words[d], masks[d], saved, changed, sameCodes);
-  r.changed[changed++] = s;
-  r.changedCount = changed;
-  return sameCodes;
+  r.changed[progress.changed] = s;
+  r.changedCount = progress.changed + 1;
+  return progress.sameCodes;
 }
 
 // The entries of one line after its word became `word`: s's own entry and
 // those of the cells in `mask` (window bit order). Each refreshed cell joins
 // the changed list; `sameCodes` gets bit i set when the cell at index i kept
 // its line codes.
-void Position::updateLine(Square s, int dir, uint64_t word, uint32_t mask, int& saved, uint32_t& changed,
-                          uint64_t& sameCodes) {
+Position::LineProgress Position::updateLine(Square s, int dir, uint64_t word, uint32_t mask, LineProgress p) {
   const LineEntry* table = PatternTables::line;
   StateRecord& r = *state_;
   const int a = slotCell(slots_[s][dir]);
   LineEntry& own = entries_[s][dir];
-  r.savedEntries[saved++] = own;
+  r.savedEntries[p.saved++] = own;
   replaceThreats(r, s, dir, own, 0, 0);
   own = table[windowAt(word, a)];
 
@@ -430,12 +428,13 @@ void Position::updateLine(Square s, int dir, uint64_t word, uint32_t mask, int& 
     const Square h = Square(first + k * step);
     const LineEntry fresh = table[windowAt(word, a + k - 5)];
     LineEntry& old = entries_[h][dir];
-    r.savedEntries[saved++] = old;
-    if (((old ^ fresh) & CODE_BYTES) == 0) sameCodes |= uint64_t(1) << changed;
-    r.changed[changed++] = h;
+    r.savedEntries[p.saved++] = old;
+    if (((old ^ fresh) & CODE_BYTES) == 0) p.sameCodes |= uint64_t(1) << p.changed;
+    r.changed[p.changed++] = h;
     replaceThreats(r, h, dir, old, fresh, classes_[h]);
     old = fresh;
   }
+  return p;
 }
 
 // Steps after the lines have changed: Black's re-check candidates, the class
@@ -445,7 +444,7 @@ void Position::finishMove(Square s, bool afterBlack, uint64_t sameCodes) {
   StateRecord& r = *state_;
   const uint32_t touched = r.changedCount;
   for (uint32_t i = 0; i < touched; ++i) marked_[r.changed[i]] = 1;
-  const uint32_t total = addRecheckCandidates(touched, afterBlack);
+  const uint32_t total = addRecheckCandidates(s, touched, afterBlack);
   const uint32_t listsToRewrite = recomputeChangedClasses(touched, total, sameCodes);
   for (uint32_t i = 0; i < total; ++i) marked_[r.changed[i]] = 0;
 
@@ -469,20 +468,34 @@ void Position::finishMove(Square s, bool afterBlack, uint64_t sameCodes) {
 // the squares of the look-ahead list (a class that follows from the square's
 // own codes cannot change while they stay): after a Black stone, those of
 // combined class 7 or 8 and, when Black has forbidden squares, the forbidden
-// ones; after a White stone or a block, all of them. Returns the new length
-// of the list.
-uint32_t Position::addRecheckCandidates(uint32_t touched, bool afterBlack) {
+// ones; after a White stone or a block, all of them. A square whose last
+// look-ahead read none of the lines through s would get the same class
+// again and is skipped; when such a line changes but the square is not
+// selected, the square is marked stale, to be re-checked when it is next
+// selected. Returns the new length of the changed list.
+uint32_t Position::addRecheckCandidates(Square s, uint32_t touched, bool afterBlack) {
   StateRecord& r = *state_;
   const int shift = 8 * blackIndex();
   const bool forbiddenExist = r.classCount[blackIndex()][CLASS_FORBIDDEN] != 0;
   const uint32_t wanted = (1u << CLASS_FOUR_THREE) | (1u << CLASS_WIN_FOUR) | (afterBlack ? 0 : 1u << CLASS_DOUBLE_THREE);
+  uint64_t moveLines[2] = {0, 0};
+  for (int d = 0; d < 4; ++d) {
+    const int line = slotLine(slots_[s][d]);
+    moveLines[line >> 6] |= uint64_t(1) << (line & 63);
+  }
   uint32_t n = touched;
   for (uint32_t i = 0; i < r.lookaheadCount; ++i) {
-    const Square q = lookaheadSquare(r.lookahead[i]);
+    LookaheadSquare& e = r.lookahead[i];
+    const Square q = e.square;
     if (marked_[q]) continue;
-    const bool recheck = ((wanted >> lookaheadClass(r.lookahead[i])) & 1) ||
-                         (forbiddenExist && ((classes_[q] >> shift) & 0xFF) == CLASS_FORBIDDEN);
-    if (!recheck) continue;
+    const bool reached = ((e.lines[0] & moveLines[0]) | (e.lines[1] & moveLines[1])) != 0;
+    const bool selected = ((wanted >> e.combined) & 1) ||
+                          (forbiddenExist && ((classes_[q] >> shift) & 0xFF) == CLASS_FORBIDDEN);
+    if (!selected) {
+      e.stale |= reached;
+      continue;
+    }
+    if (!reached && !e.stale) continue;
     marked_[q] = 1;
     r.changed[n++] = q;
   }
@@ -507,10 +520,11 @@ uint32_t Position::recomputeChangedClasses(uint32_t touched, uint32_t total, uin
     const uint16_t before = classes_[q];
     r.savedClasses[i] = before;
     uint16_t after;
-    if (i < touched && ((sameCodes >> i) & 1) && !inLookaheadList(q)) continue;
+    if (i < touched && ((sameCodes >> i) & 1) && !findLookahead(q)) continue;
     const uint16_t combined = combinedPairAt(q);
-    if (i < touched) updateLookahead(q, (combined >> shift) & 0xFF);
+    reach_[0] = reach_[1] = 0;
     after = classPairFrom(*this, q, combined);
+    updateLookahead(q, (combined >> shift) & 0xFF);
     if (after == before) continue;
     classes_[q] = after;
     counts[0][before & 0xFF]--;
@@ -524,28 +538,27 @@ uint32_t Position::recomputeChangedClasses(uint32_t touched, uint32_t total, uin
   return listsToRewrite;
 }
 
-bool Position::inLookaheadList(Square q) const {
-  const StateRecord& r = *state_;
+LookaheadSquare* Position::findLookahead(Square q) {
+  StateRecord& r = *state_;
   for (uint32_t i = 0; i < r.lookaheadCount; ++i)
-    if (lookaheadSquare(r.lookahead[i]) == q) return true;
-  return false;
+    if (r.lookahead[i].square == q) return &r.lookahead[i];
+  return nullptr;
 }
 
 // Keep q in Black's look-ahead list exactly when its refined class depends on
-// the look-ahead.
+// the look-ahead, with the lines its class computation just read.
 void Position::updateLookahead(Square q, int combinedBlack) {
   StateRecord& r = *state_;
   const bool needed = needsLookahead(*this, q, combinedBlack);
-  uint32_t i = 0;
-  while (i < r.lookaheadCount && lookaheadSquare(r.lookahead[i]) != q) ++i;
-  if (i < r.lookaheadCount) {
-    if (needed)
-      r.lookahead[i] = makeLookahead(q, combinedBlack);
-    else
-      r.lookahead[i] = r.lookahead[--r.lookaheadCount];
-  } else if (needed) {
-    r.lookahead[r.lookaheadCount++] = makeLookahead(q, combinedBlack);
+  LookaheadSquare* e = findLookahead(q);
+  if (!e) {
+    if (!needed) return;
+    e = &r.lookahead[r.lookaheadCount++];
+  } else if (!needed) {
+    *e = r.lookahead[--r.lookaheadCount];
+    return;
   }
+  *e = LookaheadSquare{uint16_t(q), uint8_t(combinedBlack), 0, {reach_[0], reach_[1]}};
 }
 
 void Position::undoMove(Move) {

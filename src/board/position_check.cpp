@@ -136,8 +136,16 @@ std::string checkConsistency(Position& pos) {
     }
   }
 
-  // Black's look-ahead list: the empty squares whose class depends on the look-ahead.
-  std::vector<uint16_t> lookahead, keptLookahead(r.lookahead, r.lookahead + r.lookaheadCount);
+  // Black's look-ahead list: the empty squares whose class depends on the
+  // look-ahead; those not marked stale hold exact classes.
+  std::vector<uint16_t> lookahead, keptLookahead;
+  for (uint32_t i = 0; i < r.lookaheadCount; ++i) {
+    const LookaheadSquare& e = r.lookahead[i];
+    keptLookahead.push_back(uint16_t(e.square | e.combined << 10));
+    if (!e.stale && pos.classes_[e.square] != classPair(pos, e.square))
+      report.add("look-ahead square ", at(e.square), " class pair ", pos.classes_[e.square], ", exact ",
+                 classPair(pos, e.square));
+  }
   for (int x = 0; x < w; ++x)
     for (int y = 0; y < h; ++y) {
       const Square q = makeSquare(x, y);

@@ -58,6 +58,7 @@ constexpr uint32_t cellsHolding(uint32_t window, int code) {
 class RenjuLookahead {
  public:
   static int countRealThrees(Position& pos, Square q) {
+    pos.addReach(q);
     const int black = pos.blackIndex();
     const int blackCell = black == 0 ? CELL_X : CELL_O;
     int result = 0;
@@ -95,6 +96,7 @@ class RenjuLookahead {
 
   static bool isRealFourPoint(Position& pos, Square p, int dir) {
     if (!pos.isEmpty(p)) return false;
+    pos.addReach(p);
     const int black = pos.blackIndex();
     LineEntry e[4];
     for (int d = 0; d < 4; ++d) e[d] = pos.lookaheadEntry(p, d);

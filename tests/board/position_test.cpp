@@ -361,26 +361,26 @@ TEST_F(PositionTest, RandomSequencesUndoExactlyAndStayConsistent) {
 // hold. Run under AddressSanitizer in CI.
 TEST_F(PositionTest, DenseBoardStaysWithinCapacity) {
   auto pos = boardFromText(R"(
-    . X . X . . . X . . X . . . . X X . . .
-    . . X X X . X . . . . X X . . . . . . .
-    . . . . X . . X X . . . X . X . . X X .
-    X X X X . . X . X X . . . X . . . . X .
-    X X . X X . . X . . . . . X . X X X . X
-    . X . X . . . . . X . . . X . . . . X X
-    . . . . X . . X . . . X . . X X X . . .
-    . . X . . . . . . . X X . . . . . X X .
-    . . X X X . . X . X . . . . X O . . . .
-    . . . . . . X X . . . . X . X . . O . .
-    . X . X . . X . . X X . . . . X . . X X
-    X X . O . X . . X . . X X X . . . X . X
-    X X . X . X . . X X . . . X . . O X . .
-    . . . X X . . . . . X X . . . X . . X .
-    . X . . X . . . X . . . . . X . X . . .
-    X X . . . . X X . . . . X . X . . . . X
-    . . X X . . . . . X X X X . . . X . X .
-    X X X . . X X . . X . . . . . X X . . .
-    . . X X . X . X X . . X . X . X . . . X
-    . X . X . . . . X . X . . . . X X X . .)");
+    . . . . O O X . . . O . . . O O X . . X
+    . . . X X . X . . . . O . . . X X X . .
+    . . X . X . X X . X . . X . X . . . . X
+    . . X X . . . . . . X . X . . . . . . X
+    X X . X . X . X . . . . . X . X X X . .
+    . X . X . . X . X X X O . X . X . . X X
+    O . . . X . . . X . . X . . X . . . . .
+    . . X . X . . . . . . . . . . . X X X .
+    . . X X . . . . . . X . X . . . . . . .
+    X . . . . . X X . . . . . . . . . O . .
+    . X . X . . . . . X . . X . . . X X . .
+    . . . . X X . X X . X X . X X O . X . X
+    . X O . . . . . X X . . . X . . X X X .
+    . . . . X . . O . . . X . . . . X . X .
+    X . . X X . X . . . . . X . X . . . . X
+    . X . . . . . X . X X . X . . . X . . .
+    X . . . X X . . . X X X . . X . X X . .
+    . X X . X X X . . . . . . . . X X . . .
+    . X X . . X . X . . . X X . . . . X . X
+    . O . . O O . . . X . . . . . X X . . .)");
   const int black = pos->blackIndex();
   EXPECT_GT(pos->threats(black).count, 400u);
   ASSERT_EQ(checkConsistency(*pos), "");
