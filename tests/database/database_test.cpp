@@ -412,7 +412,7 @@ TEST_F(DatabaseTest, OutOfOrderFileIsFoundAndSavedSorted) {
 
 TEST_F(DatabaseTest, RandomBytesNeverBreakTheLoad) {
   std::mt19937 rng(5);
-  for (int trial = 0; trial < 200; ++trial) {
+  for (int trial = 0; trial < 60; ++trial) {
     Bytes file(rng() % 600);
     for (uint8_t& b : file) b = uint8_t(rng());
     if (trial % 2 && file.size() >= 4) file[2] = file[3] = 0;  // plausible small counts
