@@ -8,20 +8,20 @@ namespace {
 
 // Indexed by CommandId value.
 constexpr std::string_view COMMAND_WORDS[COMMAND_COUNT] = {
-    "ABOUT",        "BEGIN",         "BOARD",       "END",         "EVAL",
-    "INFO",         "PARAMS",        "PLAY",        "RECTSTART",   "RESTART",
-    "START",        "WSTART",        "WRAPPER",     "SWAP2BOARD",  "TAKEBACK",
-    "TURN",         "",              "BENCH",       "YXRESULT",    "YXBLOCK",
-    "YXBLOCKRESET", "YXBLOCKUNDO",   "YXBOARD",     "YXHASHCLEAR", "YXNBEST",
-    "YXQUERYDATABASEALL", "YXSETDATABASE", "YXSHOWFORBID", "YXSHOWINFO", "YXSTOP",
-    "YXSWAP2STEP2",
+    "ABOUT",   "BEGIN",        "BOARD",        "END",           "EVAL",                // 0-4
+    "INFO",    "PARAMS",       "PLAY",         "RECTSTART",     "RESTART",             // 5-9
+    "START",   "WSTART",       "WRAPPER",      "SWAP2BOARD",    "TAKEBACK",            // 10-14
+    "TURN",    "",             "BENCH",        "YXRESULT",      "YXBLOCK",             // 15-19
+    "YXBLOCKRESET", "YXBLOCKUNDO", "YXBOARD",  "YXHASHCLEAR",   "YXNBEST",             // 20-24
+    "YXQUERYDATABASEALL", "YXSETDATABASE", "YXSHOWFORBID", "YXSHOWINFO", "YXSTOP",     // 25-29
+    "YXSWAP2STEP2",                                                                    // 30
 };
 
 // Indexed by InfoKey value, in lookup order.
 constexpr std::string_view INFO_KEY_NAMES[INFO_KEY_COUNT] = {
-    "TIMEOUT_MATCH", "TIMEOUT_TURN", "TIME_LEFT",  "TIME_INCREMENT", "GAME_TYPE",      "RULE",
-    "FOLDER",        "MAX_MEMORY",   "PARAMS",     "MATCH_MODE",     "GUI_MODE",       "MAX_DEPTH",
-    "MAX_NODE",      "HASH_SIZE",    "CAUTION_FACTOR", "THREAD_NUM", "SHOW_DETAIL",    "USEDATABASE",
+    "TIMEOUT_MATCH", "TIMEOUT_TURN", "TIME_LEFT",      "TIME_INCREMENT", "GAME_TYPE",   "RULE",
+    "FOLDER",        "MAX_MEMORY",   "PARAMS",         "MATCH_MODE",     "GUI_MODE",    "MAX_DEPTH",
+    "MAX_NODE",      "HASH_SIZE",    "CAUTION_FACTOR", "THREAD_NUM",     "SHOW_DETAIL", "USEDATABASE",
 };
 
 }  // namespace
@@ -33,6 +33,7 @@ bool runsDuringSearch(CommandId id) {
          id == CommandId::YXRESULT;
 }
 
+// The YX commands are numbered from YXRESULT (18) to YXSWAP2STEP2 (30).
 bool setsGuiMode(CommandId id) { return id > CommandId::YXRESULT; }
 
 CommandLine lookupCommand(std::string_view line) {
