@@ -5,10 +5,12 @@
 
 #include "app/command_loop.h"
 #include "app/options.h"
+#include "board/patterns.h"
 #include "protocol/engine.h"
 #include "protocol/fatal.h"
 #include "protocol/output.h"
 #include "protocol/xorshift.h"
+#include "search/reductions.h"
 
 int main(int argc, char** argv) {
   using namespace tavlik;
@@ -17,8 +19,8 @@ int main(int argc, char** argv) {
   seedRandomGenerator();
   const StartOptions options = readOptions(std::vector<std::string>(argv + 1, argv + argc));
   Logger::createFolder();
-  // Reduction tables: initReductions(2).
-  // Pattern tables: fill the combined-class table (before any Position exists).
+  initReductions(CAUTION_FACTOR_DEFAULT);
+  initPatternTables();  // both line-table sets and the combined classes, before any Position exists
   // Thread pool: setThreadCount(options.threads, options.multiPv).
   // Transposition table: resize(options.hashBytes).
 
