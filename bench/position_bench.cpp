@@ -5,7 +5,6 @@
 #include <memory>
 #include <vector>
 
-#include "board/patterns.h"
 #include "board/position.h"
 
 namespace tavlik {
@@ -15,8 +14,6 @@ namespace {
 // stones that is not a five-point for the mover (so the game goes on) and, for
 // Black, not forbidden.
 std::unique_ptr<Position> middleGame(int stones, uint32_t seed) {
-  static const bool ready = (initCombinedClasses(), initPatternTables(), true);
-  (void)ready;
   auto pos = std::make_unique<Position>(15, 15);
   pos->makeMove(makeMove(makeSquare(7, 7), COLOUR_X));
   uint32_t rng = seed;

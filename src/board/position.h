@@ -118,7 +118,8 @@ class Position {
   ~Position();
 
   // Empty board of the same size, with `black` (COLOUR_X by default) as Black;
-  // selects the pattern-table set for that colour.
+  // selects the pattern-table set for that colour (the tables are built on
+  // first use).
   void reset(uint32_t black = COLOUR_X);
   // Become a replay of the source's move list; owner is the search thread (or
   // null). The copy's score accumulator starts at 0 and its key carries the

@@ -75,11 +75,6 @@ struct Snapshot {
   }
 };
 
-class PositionTest : public ::testing::Test {
- protected:
-  static void SetUpTestSuite() { usePatternTables(); }
-};
-
 int candidateSquares(const Position& pos) {
   int n = 0;
   for (int x = 0; x < pos.width(); ++x)
@@ -87,7 +82,7 @@ int candidateSquares(const Position& pos) {
   return n;
 }
 
-TEST_F(PositionTest, ResetDescribesTheEmptyBoard) {
+TEST(Position, ResetDescribesTheEmptyBoard) {
   Position pos(15, 15);
   for (int c = 0; c < 2; ++c) {
     int total = 0;
@@ -105,7 +100,7 @@ TEST_F(PositionTest, ResetDescribesTheEmptyBoard) {
   EXPECT_EQ(checkConsistency(pos), "");
 }
 
-TEST_F(PositionTest, PositionalValues) {
+TEST(Position, PositionalValues) {
   struct Case {
     int size, x, y, value;
   };
@@ -138,7 +133,7 @@ TEST_F(PositionTest, PositionalValues) {
   EXPECT_EQ(pos.positional(makeSquare(20, 0)), 0);  // off the board
 }
 
-TEST_F(PositionTest, FirstStoneInTheCentre) {
+TEST(Position, FirstStoneInTheCentre) {
   Position pos(15, 15);
   const Move m = makeMove(makeSquare(7, 7), COLOUR_X);
   pos.makeMove(m);
@@ -165,7 +160,7 @@ constexpr const char* SMALL_GAME = R"(
     . . . . . . .
     . . . . . . .)";
 
-TEST_F(PositionTest, DeferredMoveAndNullMoveTouchOnlyKeyAndSide) {
+TEST(Position, DeferredMoveAndNullMoveTouchOnlyKeyAndSide) {
   auto pos = boardFromText(SMALL_GAME);
   const Snapshot before(*pos);
   const uint64_t nodes = pos->nodeCount();
@@ -187,7 +182,7 @@ TEST_F(PositionTest, DeferredMoveAndNullMoveTouchOnlyKeyAndSide) {
   EXPECT_EQ(Snapshot(*pos).differenceFrom(before), "");
 }
 
-TEST_F(PositionTest, DeferredMoveAppliedEqualsMadeMove) {
+TEST(Position, DeferredMoveAppliedEqualsMadeMove) {
   auto made = boardFromText(SMALL_GAME);
   auto deferred = boardFromText(SMALL_GAME);
   const Move m = makeMove(makeSquare(4, 2), COLOUR_X);
@@ -199,7 +194,7 @@ TEST_F(PositionTest, DeferredMoveAppliedEqualsMadeMove) {
   EXPECT_EQ(Snapshot(*deferred).differenceFrom(Snapshot(*made)), "");
 }
 
-TEST_F(PositionTest, BlockLeavesXToMoveAndWidensTheArea) {
+TEST(Position, BlockLeavesXToMoveAndWidensTheArea) {
   Position pos(15, 15);
   pos.makeMove(makeMove(makeSquare(7, 7), COLOUR_X));
   ASSERT_EQ(pos.sideToMove(), 0);
@@ -219,14 +214,14 @@ TEST_F(PositionTest, BlockLeavesXToMoveAndWidensTheArea) {
   EXPECT_EQ(checkConsistency(pos), "");
 }
 
-TEST_F(PositionTest, UndoAtTheRootDoesNothing) {
+TEST(Position, UndoAtTheRootDoesNothing) {
   Position pos(9, 9);
   const Snapshot before(pos);
   pos.undoMove(makeMove(makeSquare(4, 4), COLOUR_X));
   EXPECT_EQ(Snapshot(pos).differenceFrom(before), "");
 }
 
-TEST_F(PositionTest, CopyReplaysTheMoveList) {
+TEST(Position, CopyReplaysTheMoveList) {
   auto source = boardFromText(R"(
     . . . . . . . . .
     . . . . . . . . .
@@ -256,7 +251,7 @@ TEST_F(PositionTest, CopyReplaysTheMoveList) {
   EXPECT_EQ(checkConsistency(copy), "");
 }
 
-TEST_F(PositionTest, ExchangeColoursSwapsStonesAndMakesXBlack) {
+TEST(Position, ExchangeColoursSwapsStonesAndMakesXBlack) {
   auto pos = boardFromText(R"(
     . . . . . . .
     . . . . . . .
@@ -283,7 +278,7 @@ TEST_F(PositionTest, ExchangeColoursSwapsStonesAndMakesXBlack) {
 // Random games on random board sizes: every make is checked to be undone
 // exactly, the consistency check runs along the way, and undoing everything
 // returns to the start.
-TEST_F(PositionTest, RandomSequencesUndoExactlyAndStayConsistent) {
+TEST(Position, RandomSequencesUndoExactlyAndStayConsistent) {
   std::mt19937 rng(20240611);
   uint32_t maxThreats = 0;
   int forbiddenSeen = 0, refinedSeen = 0;
@@ -359,7 +354,7 @@ TEST_F(PositionTest, RandomSequencesUndoExactlyAndStayConsistent) {
 // hundreds of threat entries, and a White stone anywhere makes Black's
 // double-three squares re-checked, far more than a small fixed capacity would
 // hold. Run under AddressSanitizer in CI.
-TEST_F(PositionTest, DenseBoardStaysWithinCapacity) {
+TEST(Position, DenseBoardStaysWithinCapacity) {
   auto pos = boardFromText(R"(
     . . . . O O X . . . O . . . O O X . . X
     . . . X X . X . . . . O . . . X X X . .

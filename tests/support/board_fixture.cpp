@@ -1,23 +1,11 @@
 #include "support/board_fixture.h"
 
-#include <mutex>
 #include <stdexcept>
 #include <vector>
 
-#include "board/patterns.h"
-
 namespace tavlik {
 
-void usePatternTables() {
-  static std::once_flag once;
-  std::call_once(once, [] {
-    initCombinedClasses();
-    initPatternTables();
-  });
-}
-
 std::unique_ptr<Position> boardFromText(std::string_view drawing, BoardSetup setup) {
-  usePatternTables();
   std::vector<std::string> rows;
   std::string row;
   for (size_t i = 0; i <= drawing.size(); ++i) {

@@ -33,10 +33,6 @@ struct BoardSetup {
                               // more stones than White, else White
 };
 
-// Builds the pattern tables once per process; boardFromText calls it, tests
-// that construct a Position themselves call it first.
-void usePatternTables();
-
 // Parses a drawing into a new Position of the drawing's size. Throws
 // std::invalid_argument on a malformed drawing (ragged rows, a size outside
 // 5..20, an unknown character).
