@@ -3,6 +3,10 @@
 #include <algorithm>
 #include <cstring>
 
+#ifdef __SSE2__
+#include <emmintrin.h>
+#endif
+
 #include "board/zobrist.h"
 #include "threats/forbidden.h"
 
@@ -18,8 +22,10 @@ constexpr LineEntry OFF_BOARD_ENTRY = 0x0101010101010101ull;
 // Every square within distance 2, plus distance 3 on the stone's eight lines.
 constexpr uint32_t STAMP[7] = {0x49, 0x3E, 0x3E, 0x77, 0x3E, 0x3E, 0x49};
 
-// Classes that make a square a can-four square: 4, 5, 7, 8, 9.
-constexpr uint32_t CAN_FOUR_CLASSES = (1u << 4) | (1u << 5) | (1u << 7) | (1u << 8) | (1u << 9);
+// Marks of the scratch square set during a move.
+constexpr uint8_t CHANGED_MARK = 1;    // in the changed list
+constexpr uint8_t LOOKAHEAD_MARK = 2;  // in Black's look-ahead list
+constexpr uint8_t RECLASSED_MARK = 4;  // an empty square whose class pair changed
 
 // Line codes above this one put a (square, direction) into a threat list.
 constexpr int THREAT_CODE_LIMIT = 5;
@@ -36,16 +42,29 @@ inline Move threatEntry(Square s, int dir, uint32_t colourBits, uint32_t tableWo
   return s | colourBits | (uint32_t(dir) << 12) | ((tableWord & 0x1FFF) << 14);
 }
 
-inline void removeThreat(ThreatList& list, uint32_t id) {
-  Move* e = list.entries;
-  const uint32_t n = list.count;
-  for (uint32_t i = 0; i < n; ++i) {
-    if (((e[i] ^ id) & ENTRY_ID_MASK) == 0) {
-      e[i] = e[n - 1];
-      list.count = n - 1;
-      return;
-    }
+// Index of the entry with the given bits 0-13, or n when there is none.
+// Compares four entries at a time where the vector unit allows.
+inline uint32_t findThreat(const Move* e, uint32_t n, uint32_t id) {
+  uint32_t i = 0;
+#ifdef __SSE2__
+  const __m128i idMask = _mm_set1_epi32(int(ENTRY_ID_MASK)), wanted = _mm_set1_epi32(int(id));
+  for (; i + 4 <= n; i += 4) {
+    const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(e + i));
+    const int hits = _mm_movemask_ps(_mm_castsi128_ps(_mm_cmpeq_epi32(_mm_and_si128(v, idMask), wanted)));
+    if (hits) return i + uint32_t(__builtin_ctz(unsigned(hits)));
   }
+#endif
+  for (; i < n; ++i)
+    if ((e[i] & ENTRY_ID_MASK) == id) return i;
+  return n;
+}
+
+inline void removeThreat(ThreatList& list, uint32_t id) {
+  const uint32_t n = list.count;
+  const uint32_t i = findThreat(list.entries, n, id);
+  if (i == n) return;
+  list.entries[i] = list.entries[n - 1];
+  list.count = n - 1;
 }
 
 inline void appendThreat(ThreatList& list, Move entry) {
@@ -54,16 +73,20 @@ inline void appendThreat(ThreatList& list, Move entry) {
   if (list.count < uint32_t(MAX_THREATS)) list.entries[list.count++] = entry;
 }
 
-// Keep both lists in step with a square's entry changing from `before` to
-// `after` in one direction; a new entry gets the square's current class.
+// Keep colour c's list in step with a square's entry changing from `before`
+// to `after` in one direction; a new entry gets the square's current class.
+template <int c>
+inline void replaceThreat(StateRecord& r, Square s, int dir, LineEntry before, LineEntry after, uint16_t classes) {
+  constexpr uint32_t colourBits = c == 0 ? COLOUR_X : COLOUR_O;
+  if (codeOf(before, c) > THREAT_CODE_LIMIT) removeThreat(r.threats[c], s | colourBits | (dir << 12));
+  if (codeOf(after, c) > THREAT_CODE_LIMIT)
+    appendThreat(r.threats[c],
+                 threatEntry(s, dir, colourBits, wordOf(after, c)) | uint32_t((classes >> (8 * c)) & 0xFF) << 27);
+}
+
 inline void replaceThreats(StateRecord& r, Square s, int dir, LineEntry before, LineEntry after, uint16_t classes) {
-  for (int c = 0; c < 2; ++c) {
-    const uint32_t colourBits = c == 0 ? COLOUR_X : COLOUR_O;
-    if (codeOf(before, c) > THREAT_CODE_LIMIT) removeThreat(r.threats[c], s | colourBits | (dir << 12));
-    if (codeOf(after, c) > THREAT_CODE_LIMIT)
-      appendThreat(r.threats[c], threatEntry(s, dir, colourBits, wordOf(after, c)) |
-                                     uint32_t((classes >> (8 * c)) & 0xFF) << 27);
-  }
+  replaceThreat<0>(r, s, dir, before, after, classes);
+  replaceThreat<1>(r, s, dir, before, after, classes);
 }
 
 // Whether a square's stored entries give it a threat entry of colour c.
@@ -89,12 +112,11 @@ void copyHead(StateRecord& to, const StateRecord& from) {
   std::memcpy(to.lookahead, from.lookahead, from.lookaheadCount * sizeof(LookaheadSquare));
 }
 
+// A colour can make a four when it has a square of class 4, 5, 7, 8 or 9.
 void setFlags(StateRecord& r) {
   for (int c = 0; c < 2; ++c) {
-    uint32_t present = 0;
-    for (int k = 0; k < CLASS_COUNT; ++k)
-      if (r.classCount[c][k] > 0) present |= 1u << k;
-    r.canFour[c] = (present & CAN_FOUR_CLASSES) != 0;
+    const int16_t* n = r.classCount[c];
+    r.canFour[c] = (n[CLASS_FOUR] | n[CLASS_FOUR_PLUS] | n[CLASS_FOUR_THREE] | n[CLASS_WIN_FOUR] | n[CLASS_FIVE_POINT]) != 0;
   }
 }
 
@@ -443,19 +465,23 @@ Position::LineProgress Position::updateLine(Square s, int dir, uint64_t word, ui
 void Position::finishMove(Square s, bool afterBlack, uint64_t sameCodes) {
   StateRecord& r = *state_;
   const uint32_t touched = r.changedCount;
-  for (uint32_t i = 0; i < touched; ++i) marked_[r.changed[i]] = 1;
+  for (uint32_t i = 0; i < touched; ++i) marked_[r.changed[i]] = CHANGED_MARK;
+  for (uint32_t i = 0; i < r.lookaheadCount; ++i) marked_[r.lookahead[i].square] |= LOOKAHEAD_MARK;
   const uint32_t total = addRecheckCandidates(s, touched, afterBlack);
   const uint32_t listsToRewrite = recomputeChangedClasses(touched, total, sameCodes);
-  for (uint32_t i = 0; i < total; ++i) marked_[r.changed[i]] = 0;
 
   for (int c = 0; c < 2; ++c) {
     if (((listsToRewrite >> c) & 1) == 0) continue;
     Move* e = r.threats[c].entries;
     const uint32_t n = r.threats[c].count;
     const int shift = 8 * c;
-    for (uint32_t i = 0; i < n; ++i)
-      e[i] = (e[i] & ~CLASS_FIELD) | uint32_t((classes_[squareOf(e[i])] >> shift) & 0xFF) << 27;
+    for (uint32_t i = 0; i < n; ++i) {
+      const Square q = squareOf(e[i]);
+      if (marked_[q] & RECLASSED_MARK) e[i] = (e[i] & ~CLASS_FIELD) | uint32_t((classes_[q] >> shift) & 0xFF) << 27;
+    }
   }
+  for (uint32_t i = 0; i < total; ++i) marked_[r.changed[i]] = 0;
+  for (uint32_t i = 0; i < r.lookaheadCount; ++i) marked_[r.lookahead[i].square] = 0;
   setFlags(r);
 
   const int x = squareX(s), y = squareY(s);
@@ -487,7 +513,7 @@ uint32_t Position::addRecheckCandidates(Square s, uint32_t touched, bool afterBl
   for (uint32_t i = 0; i < r.lookaheadCount; ++i) {
     LookaheadSquare& e = r.lookahead[i];
     const Square q = e.square;
-    if (marked_[q]) continue;
+    if (marked_[q] & CHANGED_MARK) continue;
     const bool reached = ((e.lines[0] & moveLines[0]) | (e.lines[1] & moveLines[1])) != 0;
     const bool selected = ((wanted >> e.combined) & 1) ||
                           (forbiddenExist && ((classes_[q] >> shift) & 0xFF) == CLASS_FORBIDDEN);
@@ -496,7 +522,7 @@ uint32_t Position::addRecheckCandidates(Square s, uint32_t touched, bool afterBl
       continue;
     }
     if (!reached && !e.stale) continue;
-    marked_[q] = 1;
+    marked_[q] |= CHANGED_MARK;
     r.changed[n++] = q;
   }
   r.changedCount = n;
@@ -520,19 +546,24 @@ uint32_t Position::recomputeChangedClasses(uint32_t touched, uint32_t total, uin
     const uint16_t before = classes_[q];
     r.savedClasses[i] = before;
     uint16_t after;
-    if (i < touched && ((sameCodes >> i) & 1) && !findLookahead(q)) continue;
+    const bool listed = marked_[q] & LOOKAHEAD_MARK;
+    if (i < touched && ((sameCodes >> i) & 1) && !listed) continue;
     const uint16_t combined = combinedPairAt(q);
+    const int blackCombined = (combined >> shift) & 0xFF;
     reach_[0] = reach_[1] = 0;
     after = classPairFrom(*this, q, combined);
-    updateLookahead(q, (combined >> shift) & 0xFF);
+    if (listed || (blackCombined >= CLASS_DOUBLE_THREE && blackCombined <= CLASS_WIN_FOUR))
+      updateLookahead(q, blackCombined);
     if (after == before) continue;
     classes_[q] = after;
     counts[0][before & 0xFF]--;
     counts[1][before >> 8]--;
     counts[0][after & 0xFF]++;
     counts[1][after >> 8]++;
+    if (board_[q] != 0) continue;
+    marked_[q] |= RECLASSED_MARK;
     for (int c = 0; c < 2; ++c)
-      if (((before ^ after) >> (8 * c)) & 0xFF && hasThreats(entries_[q], c) && board_[q] == 0) listsToRewrite |= 1u << c;
+      if (((before ^ after) >> (8 * c)) & 0xFF && hasThreats(entries_[q], c)) listsToRewrite |= 1u << c;
   }
   std::memcpy(r.classCount, counts, sizeof counts);
   return listsToRewrite;
@@ -549,7 +580,8 @@ LookaheadSquare* Position::findLookahead(Square q) {
 // the look-ahead, with the lines its class computation just read.
 void Position::updateLookahead(Square q, int combinedBlack) {
   StateRecord& r = *state_;
-  const bool needed = needsLookahead(*this, q, combinedBlack);
+  const bool needed =
+      combinedBlack >= CLASS_DOUBLE_THREE && combinedBlack <= CLASS_WIN_FOUR && needsLookahead(*this, q, combinedBlack);
   LookaheadSquare* e = findLookahead(q);
   if (!e) {
     if (!needed) return;

@@ -88,9 +88,9 @@ struct LookaheadSquare {
   uint64_t lines[2];  // bit per line index (LINE_COUNT <= 128)
 };
 
-// One record per ply. The head (candidate area to canFour) and the two threat
-// lists (up to their counts) are copied by every make; the rest is written by
-// the move that owns the record and read by its undo.
+// One record per ply. The head (candidate area to canFour), the two threat
+// lists and the look-ahead list (up to their counts) are copied by every make;
+// the rest is written by the move that owns the record and read by its undo.
 struct StateRecord {
   uint32_t candidate[CANDIDATE_ROWS];
   int16_t classCount[2][CLASS_COUNT];   // [colour][class], on-board squares

@@ -1,6 +1,7 @@
 #include "board/position_check.h"
 
 #include <algorithm>
+#include <cstdio>
 #include <cstdlib>
 #include <sstream>
 #include <vector>
@@ -34,7 +35,11 @@ class Report {
   int count_ = 0;
 };
 
-std::string at(Square q) { return "(" + std::to_string(squareX(q)) + "," + std::to_string(squareY(q)) + ")"; }
+std::string at(Square q) {
+  char text[16];
+  std::snprintf(text, sizeof text, "(%d,%d)", squareX(q), squareY(q));
+  return text;
+}
 
 bool quietCode(int code) { return code == CODE_NONE || code == CODE_TWO; }
 
