@@ -126,7 +126,9 @@ void setFlags(StateRecord& r) {
 // Construction and geometry
 
 Position::Position(int width, int height)
-    : width_(width), height_(height), stack_(new StateRecord[MAX_STATES]) {
+    : width_(std::clamp(width, MIN_BOARD, MAX_BOARD)),
+      height_(std::clamp(height, MIN_BOARD, MAX_BOARD)),
+      stack_(new StateRecord[MAX_STATES]) {
   std::memset(marked_, 0, sizeof marked_);
   std::memset(temporaryOnLine_, 0, sizeof temporaryOnLine_);
   buildGeometry();

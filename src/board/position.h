@@ -112,6 +112,7 @@ struct StateRecord {
 
 class Position {
  public:
+  // An empty board of width x height (each clamped to 5..20), X Black.
   Position(int width, int height);
   Position(const Position&) = delete;
   Position& operator=(const Position&) = delete;

@@ -1,7 +1,5 @@
 #include "threats/forbidden.h"
 
-#include <algorithm>
-
 namespace tavlik {
 
 namespace {

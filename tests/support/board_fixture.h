@@ -42,7 +42,4 @@ std::unique_ptr<Position> boardFromText(std::string_view drawing, BoardSetup set
 // the side to move; for failure messages.
 std::string boardToText(const Position& pos);
 
-// The square of a cell given by its coordinates, for readable tests.
-inline Square at(int x, int y) { return makeSquare(x, y); }
-
 }  // namespace tavlik
