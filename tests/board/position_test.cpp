@@ -133,6 +133,20 @@ TEST(Position, PositionalValues) {
   EXPECT_EQ(pos.positional(makeSquare(20, 0)), 0);  // off the board
 }
 
+TEST(StoneKeys, DistinctAndWellMixed) {
+  std::vector<uint64_t> keys(STONE_KEYS.begin(), STONE_KEYS.end());
+  keys.push_back(SIDE_KEY);
+  std::sort(keys.begin(), keys.end());
+  EXPECT_EQ(std::adjacent_find(keys.begin(), keys.end()), keys.end());
+  // Every bit is set in about half of the keys.
+  for (int bit = 0; bit < 64; ++bit) {
+    int ones = 0;
+    for (const uint64_t k : STONE_KEYS) ones += (k >> bit) & 1;
+    EXPECT_GT(ones, 1024 - 128) << bit;
+    EXPECT_LT(ones, 1024 + 128) << bit;
+  }
+}
+
 TEST(Position, FirstStoneInTheCentre) {
   Position pos(15, 15);
   const Move m = makeMove(makeSquare(7, 7), COLOUR_X);
