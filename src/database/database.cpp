@@ -251,9 +251,7 @@ std::string saveDatabase(OpeningDatabase& db) {
   const std::string temporary = db.path_ + ".tmp", backup = db.path_ + ".bak";
   std::error_code ec;
   const fs::file_status target = fs::symlink_status(db.path_, ec);
-  if (fs::is_directory(target)) {
-    return failure("replace", db.path_, EISDIR);
-  }
+  if (fs::is_directory(target)) return failure("replace", db.path_, EISDIR);
 
   if (std::string error = writeFile(temporary, db.records_); !error.empty()) return error;
   if (fs::exists(target) && std::rename(db.path_.c_str(), backup.c_str()) != 0) {
