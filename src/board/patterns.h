@@ -18,11 +18,22 @@
 //   bits  0-7   line code for X
 //
 // Bits 0-12 of a word are copied into bits 14-26 of a Move word when a threat
-// entry is made from it.
+// entry is made from it. Only the words of codes above 5 are read as threats;
+// bit 13 marks the quiet codes 0, 1 and 2.
 //
-// The tables are built once at start-up and are read-only afterwards. The set
-// in use is chosen by selectPatternSet(), only on the command thread while no
-// search runs; every Position in the process reads through the same pointers.
+// Update-mask table (16 bits), one per window code taken after the centre
+// changed: the cells (11-bit mask, window order) whose line entries the change
+// can affect, whatever lies beyond the window; for an empty centre, what any
+// stone leaving it can affect. It never names an occupied cell. Stored code-2
+// entries and the stone scores of empty cells may go stale; nothing relies on
+// them.
+//
+// Two sets of both tables exist, for Black = X and Black = O; the second is
+// the colour exchange of the first. Together they take 80 MiB, built from the
+// rules at start-up (pattern_build.h) and read-only afterwards. The set in use
+// is chosen by selectPatternSet(), only on the command thread while no search
+// runs; every Position in the process reads through the same pointers, and
+// any thread may read the tables without locks.
 #pragma once
 
 #include <cstdint>
@@ -79,6 +90,7 @@ constexpr uint32_t wordO(LineEntry e) { return uint32_t(e >> 48); }
 // colourIndex 0 = X, 1 = O
 constexpr int codeOf(LineEntry e, int colourIndex) { return int((e >> (8 * colourIndex)) & 0xFF); }
 constexpr uint32_t wordOf(LineEntry e, int colourIndex) { return uint32_t((e >> (32 + 16 * colourIndex)) & 0xFFFF); }
+constexpr uint32_t WORD_QUIET = 1u << 13;  // bit 13: codes 0, 1 and 2
 constexpr uint32_t wordMask(uint32_t w) { return w & 0x7FF; }
 constexpr int wordKind(uint32_t w) { return int((w >> 11) & 3); }
 
@@ -95,10 +107,13 @@ struct PatternTables {
 };
 
 // Fill the combined-class table. Must run before the first Position exists.
+// Idempotent and safe to call from several threads.
 void initCombinedClasses();
-// Build both table sets (idempotent). Must run before the first Position exists.
+// Build both table sets (and the combined classes) once, select the set for
+// Black = X. Later calls return at once; safe to call from several threads.
 void initPatternTables();
-// Select the set for the given Black colour (COLOUR_X or COLOUR_O from move.h).
+// Select the set for the given Black colour (COLOUR_X or COLOUR_O from move.h);
+// any other value leaves the selection. Builds the tables if not yet built.
 void selectPatternSet(uint32_t blackColour);
 // The Black colour of the selected set.
 uint32_t selectedBlack();

@@ -1,0 +1,211 @@
+#include "board/patterns.h"
+
+#include <gtest/gtest.h>
+
+#include <vector>
+
+#include "board/move.h"
+#include "board/pattern_window_text.h"
+
+namespace tavlik {
+namespace {
+
+using testing::maskAt;
+using testing::windowFromText;
+
+class PatternTablesTest : public ::testing::Test {
+ protected:
+  static void SetUpTestSuite() { initPatternTables(); }
+  void TearDown() override { selectPatternSet(COLOUR_X); }
+
+  static LineEntry entry(uint32_t black, const char* text) { return lineTableFor(black)[windowFromText(text)]; }
+};
+
+// One colour's view of a window: which set, which colour, what it gets.
+struct CodeCase {
+  const char* window;
+  uint32_t black;   // set: COLOUR_X or COLOUR_O is Black
+  int colour;       // 0 X, 1 O
+  int code;
+  int kind;
+  uint32_t mask;
+};
+
+TEST_F(PatternTablesTest, LineCodesMasksAndKinds) {
+  const uint32_t X = COLOUR_X, O = COLOUR_O;
+  const std::vector<CodeCase> cases = {
+      // Fives, fours and their completion points.
+      {".XXXXc.....", X, 0, CODE_FIVE, KIND_FIVE, 0},
+      {".XXXXc.....", X, 1, CODE_NONE, KIND_FIVE, 0},
+      {"..XXXc.....", X, 0, CODE_OPEN_FOUR, KIND_FOUR, maskAt({-4, 1})},
+      {"..#XXc.X...", X, 0, CODE_FOUR, KIND_FOUR, maskAt({1})},
+      // Straight and split threes with their defence points. Black cannot make
+      // the open four on the left of X..XX without an overline.
+      {"...XXc.....", X, 0, CODE_STRAIGHT_THREE, KIND_THREE, maskAt({-3, 1})},
+      {"X..XXc.....", X, 0, CODE_STRAIGHT_THREE, KIND_THREE, maskAt({-3, 1, 2})},
+      {"X..XXc.....", O, 0, CODE_STRAIGHT_THREE, KIND_THREE, maskAt({-3, 1})},
+      {"..XXc......", X, 0, CODE_SPLIT_THREE, KIND_THREE, maskAt({-4, -1, 1})},
+      // White's split three keeps the defence points the rule gives.
+      {"..O.Oc.O...", X, 1, CODE_SPLIT_THREE, KIND_THREE, maskAt({-2, 1})},
+      {"..O.Oc.O...", O, 1, CODE_CLOSED_THREE, KIND_THREE, 0},
+      // Overlines and double fours on one line are Black's alone.
+      {".XXXXcX....", X, 0, CODE_OVERLINE, KIND_OTHER, 0},
+      {".XXXXcX....", O, 0, CODE_FIVE, KIND_FIVE, 0},
+      {".XXXXc.X...", X, 0, CODE_FIVE, KIND_FIVE, 0},  // the gap keeps the five exact
+      {"XXXXXc.....", X, 0, CODE_NONE, KIND_FIVE, 0},  // the five is already there
+      {"XXXXXc.....", O, 0, CODE_FIVE, KIND_FIVE, 0},
+      {".....cXXXXX", X, 0, CODE_NONE, KIND_FIVE, 0},
+      {".X.XXc.X...", X, 0, CODE_DOUBLE_FOUR_LINE, KIND_FOUR, maskAt({-3, 1})},
+      {".X.XXc.X...", O, 0, CODE_OPEN_FOUR, KIND_FOUR, maskAt({-3, 1})},
+      // Twos, closed threes and nothing.
+      {"....Xc.....", X, 0, CODE_TWO, KIND_OTHER, 0},
+      {".....c.....", X, 0, CODE_NONE, KIND_FIVE, 0},
+      {"..#XXc.....", X, 0, CODE_CLOSED_THREE, KIND_THREE, 0},
+      {"...O.cO....", X, 0, CODE_NONE, KIND_FIVE, 0},
+      {"..X..c.....", X, 0, CODE_TWO, KIND_OTHER, 0},
+      {".#X..c.....", X, 0, CODE_NONE, KIND_FIVE, 0},  // the block leaves only fours
+      // Two-sided rules: White by the halves, Black only in its listed windows.
+      {".OOO.c.O.O.", X, 1, CODE_FOUR_THREE_LINE, KIND_FOUR, maskAt({-1})},
+      {".XXX.c.X.X.", X, 0, CODE_FOUR_THREE_LINE, KIND_FOUR, maskAt({-1})},
+      {".XXX.c.XX..", X, 0, CODE_FOUR, KIND_FOUR, maskAt({-1})},
+      {".XXX.c.XX..", O, 0, CODE_FOUR_THREE_LINE, KIND_FOUR, maskAt({-1})},
+      {".XX..c..XX.", X, 0, CODE_DOUBLE_CLOSED_THREE, KIND_THREE, 0},
+      {".OO..c..OO.", X, 1, CODE_DOUBLE_CLOSED_THREE, KIND_THREE, 0},
+      {"O#XX.c..XX.", X, 0, CODE_DOUBLE_CLOSED_THREE, KIND_THREE, 0},
+      {"XXX..c.XX.X", X, 0, CODE_CLOSED_THREE, KIND_THREE, 0},  // cell 0 would make an overline
+      // Occupied centres.
+      {".XXXXX.....", X, 0, CODE_FIVE_ON_BOARD, KIND_OTHER, 0},
+      {".XXXXX.....", X, 1, CODE_OCCUPIED, KIND_FIVE, 0},
+      {"XXXXXX.....", X, 0, CODE_OCCUPIED, KIND_FIVE, 0},
+      {"XXXXXX.....", O, 0, CODE_FIVE_ON_BOARD, KIND_OTHER, 0},
+      {".....#.....", X, 0, CODE_OCCUPIED, KIND_FIVE, 0},
+      {"....XX.....", X, 0, CODE_OCCUPIED, KIND_FIVE, 0},
+  };
+  for (const CodeCase& c : cases) {
+    const LineEntry e = entry(c.black, c.window);
+    const uint32_t w = wordOf(e, c.colour);
+    SCOPED_TRACE(::testing::Message() << c.window << (c.black == COLOUR_X ? " (Black X)" : " (Black O)")
+                                      << " colour " << "XO"[c.colour]);
+    EXPECT_EQ(codeOf(e, c.colour), c.code);
+    EXPECT_EQ(wordKind(w), c.kind);
+    EXPECT_EQ(wordMask(w), c.mask);
+  }
+}
+
+TEST_F(PatternTablesTest, WordsOfTheQuietCodesCarryBit13) {
+  EXPECT_EQ(wordX(entry(COLOUR_X, ".....X.....")), 0x2800u);  // code 0
+  EXPECT_EQ(wordX(entry(COLOUR_X, ".....c.....")), 0x2800u);  // code 1
+  EXPECT_EQ(wordX(entry(COLOUR_X, "....Xc.....")), 0x2000u);  // code 2
+  EXPECT_EQ(wordX(entry(COLOUR_X, ".XXXXX.....")), 0u);       // code 14
+  EXPECT_EQ(wordX(entry(COLOUR_X, ".XXXXcX....")), 0u);       // code 6
+}
+
+TEST_F(PatternTablesTest, StoneScoresOfTheTellingRows) {
+  struct ScoreCase {
+    const char* window;
+    int colour;
+    int score;
+  };
+  const std::vector<ScoreCase> cases = {
+      {".....X.....", 0, 142}, {"....XX.....", 0, 99}, {".....XX....", 0, 99},  {"....XXX....", 0, 79},
+      {"...XXX.....", 0, 79},  {"...XXXX....", 0, 57}, {"....OX.....", 0, 86},  {".....XO....", 0, 86},
+      {"....XO.....", 1, 85},  {".....O.....", 1, 140}, {"X....X....X", 0, 96},
+  };
+  for (const ScoreCase& c : cases) {
+    SCOPED_TRACE(c.window);
+    const LineEntry e = entry(COLOUR_X, c.window);
+    EXPECT_EQ(c.colour == 0 ? stoneScoreX(e) : stoneScoreO(e), c.score);
+  }
+  // The same rows with the colours exchanged.
+  EXPECT_EQ(stoneScoreO(entry(COLOUR_O, ".....O.....")), 142);
+  EXPECT_EQ(stoneScoreX(entry(COLOUR_O, ".....X.....")), 140);
+  EXPECT_EQ(stoneScoreX(entry(COLOUR_O, ".....XO....")), 85);
+}
+
+TEST_F(PatternTablesTest, EmptyLineWindowsSeeTheBorderAsBlocked) {
+  const int n = 15;
+  const uint64_t line = (uint64_t(1023) << (2 * n + 10)) | 1023;
+  const uint32_t first = windowAt(line, 0);
+  for (int k = 0; k < 5; ++k) EXPECT_EQ((first >> (2 * k)) & 3, uint32_t(CELL_BLOCK)) << "offset " << k - 5;
+  for (int k = 5; k < 11; ++k) EXPECT_EQ((first >> (2 * k)) & 3, uint32_t(CELL_EMPTY)) << "offset " << k - 5;
+  const uint32_t last = windowAt(line, n - 1);
+  for (int k = 6; k < 11; ++k) EXPECT_EQ((last >> (2 * k)) & 3, uint32_t(CELL_BLOCK)) << "offset " << k - 5;
+  // A corner cell of an empty board has room on one side only.
+  EXPECT_EQ(codeX(PatternTables::line[first]), CODE_NONE);
+  EXPECT_EQ(codeX(PatternTables::line[windowFromText("#####c.....")]), CODE_NONE);
+}
+
+TEST_F(PatternTablesTest, LoneStonesNeedNoRefresh) {
+  for (uint32_t black : {COLOUR_X, COLOUR_O}) {
+    for (const char* w : {".....X.....", ".....O.....", ".....#....."}) {
+      EXPECT_EQ(updateMaskTableFor(black)[windowFromText(w)], 0) << w;
+    }
+  }
+}
+
+TEST_F(PatternTablesTest, UpdateMaskNamesTheCellsAThreeGains) {
+  // X joins X.X: the cells that now make fours or open fours change.
+  const uint16_t mask = updateMaskTableFor(COLOUR_X)[windowFromText("...X.X.....")];
+  EXPECT_EQ(mask & maskAt({-2, -1}), maskAt({-1}));  // offset -2 holds a stone
+  EXPECT_TRUE(mask & maskAt({1}));
+  EXPECT_TRUE(mask & maskAt({-3}));
+}
+
+TEST_F(PatternTablesTest, SelectionSwitchesBothPointersTogether) {
+  selectPatternSet(COLOUR_O);
+  EXPECT_EQ(selectedBlack(), COLOUR_O);
+  EXPECT_EQ(PatternTables::line, lineTableFor(COLOUR_O));
+  EXPECT_EQ(PatternTables::updateMask, updateMaskTableFor(COLOUR_O));
+  selectPatternSet(COLOUR_BLOCK);  // not a colour: the selection stays
+  EXPECT_EQ(selectedBlack(), COLOUR_O);
+  selectPatternSet(COLOUR_X);
+  EXPECT_EQ(selectedBlack(), COLOUR_X);
+  EXPECT_EQ(PatternTables::line, lineTableFor(COLOUR_X));
+  EXPECT_EQ(PatternTables::updateMask, updateMaskTableFor(COLOUR_X));
+  EXPECT_NE(lineTableFor(COLOUR_X), lineTableFor(COLOUR_O));
+  initPatternTables();  // a second call changes nothing
+  EXPECT_EQ(PatternTables::line, lineTableFor(COLOUR_X));
+}
+
+TEST(CombinedClasses, FirstMatchingRuleWins) {
+  initCombinedClasses();
+  struct ClassCase {
+    int c0, c1, c2, c3;
+    int cls;
+  };
+  const std::vector<ClassCase> cases = {
+      {0, 0, 0, 0, CLASS_NONE},
+      {14, 13, 12, 1, CLASS_FIVE},
+      {13, 6, 1, 1, CLASS_FIVE_POINT},  // a five-point is never forbidden
+      {7, 13, 0, 0, CLASS_FIVE_POINT},
+      {6, 1, 1, 1, CLASS_FORBIDDEN},
+      {12, 7, 1, 1, CLASS_FORBIDDEN},
+      {12, 1, 1, 1, CLASS_WIN_FOUR},
+      {10, 10, 1, 1, CLASS_WIN_FOUR},
+      {11, 10, 8, 1, CLASS_WIN_FOUR},
+      {10, 8, 1, 1, CLASS_FOUR_THREE},
+      {1, 9, 11, 9, CLASS_FOUR_THREE},
+      {8, 9, 1, 1, CLASS_DOUBLE_THREE},
+      {10, 2, 1, 1, CLASS_FOUR_PLUS},
+      {10, 4, 0, 0, CLASS_FOUR_PLUS},
+      {11, 1, 1, 1, CLASS_FOUR_PLUS},
+      {3, 3, 1, 1, CLASS_THREE_TWO},
+      {3, 8, 1, 1, CLASS_THREE_TWO},
+      {4, 1, 1, 1, CLASS_THREE_TWO},
+      {10, 1, 1, 1, CLASS_FOUR},
+      {9, 2, 1, 1, CLASS_THREE},
+      {3, 1, 1, 1, CLASS_NONE},
+      {2, 2, 2, 2, CLASS_NONE},
+  };
+  for (const ClassCase& c : cases) {
+    EXPECT_EQ(combinedClass(c.c0, c.c1, c.c2, c.c3), c.cls) << c.c0 << "," << c.c1 << "," << c.c2 << "," << c.c3;
+    // The directions are interchangeable.
+    EXPECT_EQ(combinedClass(c.c3, c.c2, c.c1, c.c0), c.cls);
+  }
+  // Indices with a digit 15 are never written.
+  EXPECT_EQ(PatternTables::combined[15], 0);
+  EXPECT_EQ(PatternTables::combined[15 * 4096 + 13], 0);
+}
+
+}  // namespace
+}  // namespace tavlik
