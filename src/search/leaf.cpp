@@ -54,7 +54,7 @@ int leaf(Position& pos, StackEntry* ss, int beta, int depth) {
     pos.applyPending();
     return evaluate(pos);
   }
-  if (pos.boardFull()) return VALUE_DRAW;
+  if (boardFilled(pos)) return VALUE_DRAW;
 
   const uint64_t key = pos.key();
   bool found;
@@ -116,7 +116,7 @@ int defend(Position& pos, StackEntry* ss, int alpha, int beta, int depth) {
     if (ss->pv) ss->pv[0] = MOVE_NONE;
     if (thread->selDepth < ply) thread->selDepth = ply;
   }
-  if (pos.boardFull() || ply >= MAX_PLY) return VALUE_DRAW;
+  if (boardFilled(pos) || ply >= MAX_PLY) return VALUE_DRAW;
 
   const uint64_t key = pos.key();
   bool found;

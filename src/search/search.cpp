@@ -91,7 +91,7 @@ int search(Position& pos, StackEntry* ss, int alpha, int beta, int depth, bool n
       pos.applyPending();
       return mustDefend(pos) ? VALUE_DRAW : evaluate(pos);
     }
-    if (Threads.stopRequested() || pos.boardFull()) return VALUE_DRAW;
+    if (Threads.stopRequested() || boardFilled(pos)) return VALUE_DRAW;
     alpha = std::max(alpha, lossAt(ply));
     beta = std::min(beta, winAt(ply) - 1);
     if (alpha >= beta) return alpha;
@@ -206,7 +206,7 @@ int search(Position& pos, StackEntry* ss, int alpha, int beta, int depth, bool n
                     threatened ? MOVE_NONE : counter, threatened);
 
   const int ttDepth = found ? tte->searchDepth() : -TT_DEPTH_OFFSET;
-  const int ttBound = found ? tte->bound : BOUND_NONE;
+  const int ttBound = found ? int(tte->bound) : int(BOUND_NONE);
   Move pv[MAX_PLY + 1];
   Move triedMoves[64];
   int triedCount = 0;

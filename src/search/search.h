@@ -19,6 +19,13 @@
 
 namespace tavlik {
 
+// No empty square is left once the move that led here (possibly still
+// pending) stands: the game is drawn.
+inline bool boardFilled(const Position& pos) {
+  const uint64_t stones = pos.stoneCount() + (moveKey(pos.state().pending) != 0);
+  return stones >= uint64_t(pos.width()) * uint64_t(pos.height());
+}
+
 int searchPV(Position& pos, StackEntry* ss, int alpha, int beta, int depth);
 int searchNonPV(Position& pos, StackEntry* ss, int alpha, int beta, int depth, bool noNullMove);
 

@@ -101,9 +101,11 @@ class MainThread : public SearchThread {
   int callsCnt = 0;
   TimeManager time;
 
+  // GUI analysis lines after an iteration (only in GUI mode with detail on).
+  void reportRealtime(int depth, int alpha, int beta);
+
  private:
   void scoreTrend(int cur);
-  void reportRealtime(int depth, int alpha, int beta);
 };
 
 class ThreadPool {
