@@ -5,20 +5,37 @@
 // A stone changes one cell in each of the four lines through its square; every
 // cell whose 11-cell window changed gets its line entry fetched again from the
 // pattern tables, the touched squares get their combined classes recomputed
-// (Black's refined by the Renju rules), and the threat lists, class counts,
-// can-four flags, score accumulator, candidate area and hash key are updated.
-// All per-move data live in a stack of state records, so undo is little more
-// than dropping the top record.
+// (Black's refined by the Renju rules, threats/forbidden.h), and the threat
+// lists, class counts, can-four flags, score accumulator, candidate area and
+// hash key are updated. All per-move data live in a stack of state records, so
+// undo is little more than dropping the top record.
 //
 // Colour index: 0 = X (the engine's own stones), 1 = O. Per-colour data are
 // stored X first. sideToMove is 1 when X is to move, 0 when O is.
 //
+// What the incremental state guarantees (checkConsistency verifies it):
+// - the line entry of an empty square equals a fresh table lookup of its
+//   window, except that codes 1 and 2 may be swapped (a change between them
+//   does not refresh a cell) and the stone-score bytes of empty cells are not
+//   kept; the entries of a stone are those fetched when it was placed;
+// - a square's class for the colour that is not Black is the combined class of
+//   its stored codes; for Black the same, except that a combined class of 6, 7
+//   or 8 is refined, exactly for the squares the last move touched and
+//   possibly out of date elsewhere;
+// - class counts, can-four flags and threat lists agree with the classes and
+//   entries (the lists hold one entry per empty square and direction whose
+//   code is above 5, in an order fixed by the history of moves).
+//
 // Ownership: a Position belongs to one thread at a time (the command thread for
 // the game, each search thread for its copy). Operations do not validate their
-// input: callers check that a square is on the board and empty.
+// input: callers check that a square is on the board and empty, and take back
+// only the move on top. All positions of the process must agree on Black's
+// colour, because they read the same pattern-table set.
 #pragma once
 
 #include <cstdint>
+#include <memory>
+#include <string>
 
 #include "board/move.h"
 #include "board/patterns.h"
@@ -27,38 +44,57 @@ namespace tavlik {
 
 class SearchThread;
 
-constexpr int MAX_STATES = 403;        // root + 402 moves (game + search plies)
 constexpr int MAX_MOVE_LIST = 640;
 constexpr int CANDIDATE_ROWS = 26;     // row j is x = j - 3; bit k is y = k - 3
 constexpr int CLASS_COUNT = 11;
-// Threat list capacity: one entry per (square, direction) whose line code for
-// the list's colour is above 5; bounded by the squares of the largest board.
-constexpr int MAX_THREATS = 4 * MAX_BOARD * MAX_BOARD;
-// Squares whose classes one stone may recompute: the update masks of the four
-// directions, the stone itself, and Black's re-check candidates (threat list).
-constexpr int MAX_CHANGED = 4 * 10 + 1 + MAX_THREATS;
+constexpr int MAX_SQUARES = MAX_BOARD * MAX_BOARD;
+// State records: the root, one per stone or block (each fills an empty square,
+// the ones still pending included), and the search's null moves, which its ply
+// limit of 200 bounds.
+constexpr int MAX_NULL_MOVES = 200;
+constexpr int MAX_STATES = 1 + MAX_SQUARES + MAX_NULL_MOVES;
+// Threat list capacity. A list holds at most one entry per empty square and
+// direction, so four per square of the largest board is a hard bound: a dense
+// board sent by the front end cannot overflow it.
+constexpr int MAX_THREATS = 4 * MAX_SQUARES;
+// Squares whose classes one move recomputes. They are distinct on-board
+// squares (the cells refreshed on the four lines, the stone, and Black's
+// re-check candidates, de-duplicated), so the board size bounds them.
+constexpr int MAX_CHANGED = MAX_SQUARES;
+// Line entries one move saves for undo: the stone's four and at most ten
+// refreshed cells per direction.
+constexpr int MAX_SAVED_ENTRIES = 4 + 4 * 10;
+// Lines per direction: rows, columns, and the diagonals of both kinds.
+constexpr int LINE_COUNT = 22 + 22 + 43 + 43;
 
 constexpr uint64_t SIDE_KEY = 0x03C6B276BF9A11AFull;
 
+// One colour's threat entries. An entry is a Move word:
+//   bits 0-13   square, colour bits, direction (identify the entry)
+//   bits 14-26  bits 0-12 of the colour's table word (line mask, line kind)
+//   bits 27-30  the square's class for the colour, as of the last move
 struct ThreatList {
   uint32_t count;
   Move entries[MAX_THREATS];
 };
 
-// One record per ply. The head (up to `key`) is copied by every make; the
-// threat lists are copied entry by entry up to their counts.
+// One record per ply. The head (candidate area to canFour) and the two threat
+// lists (up to their counts) are copied by every make; the rest is written by
+// the move that owns the record and read by its undo.
 struct StateRecord {
   uint32_t candidate[CANDIDATE_ROWS];
   int16_t classCount[2][CLASS_COUNT];   // [colour][class], on-board squares
   int32_t score;                        // incremental evaluation term, + for X
   uint8_t canFour[2];                   // colour has a square of class 4,5,7,8,9
-  uint16_t savedMask[4];                // update mask used per direction by the last stone
+  uint16_t savedMask[4];                // cells refreshed per direction by the last stone
   uint64_t key;
   Move pending;                         // pushed but not yet applied (0 if none)
+  Move move;                            // the move this record holds (MOVE_NULL for a pass)
   uint32_t changedCount;
   ThreatList threats[2];
   Square changed[MAX_CHANGED];          // squares whose classes the last stone recomputed
   uint16_t savedClasses[MAX_CHANGED];   // their class pairs before
+  LineEntry savedEntries[MAX_SAVED_ENTRIES];  // entries the last stone replaced, for undo
 };
 
 class Position {
@@ -66,16 +102,30 @@ class Position {
   Position(int width, int height);
   Position(const Position&) = delete;
   Position& operator=(const Position&) = delete;
+  ~Position();
 
-  void reset();
-  // Become a replay of the source's move list; owner is the search thread (or null).
+  // Empty board of the same size, with `black` (COLOUR_X by default) as Black;
+  // selects the pattern-table set for that colour.
+  void reset(uint32_t black = COLOUR_X);
+  // Become a replay of the source's move list; owner is the search thread (or
+  // null). The copy's score accumulator starts at 0 and its key carries the
+  // side key when O is to move.
   void copyFrom(const Position& source, SearchThread* owner);
   // Same stones with X and O exchanged, side to move flipped; X becomes Black.
   void exchangeColours();
+  // Push a record and place a stone (colour X or O) or a block (no side then
+  // moves: X is to move after a block).
   void makeMove(Move m);
+  // Push a record holding only the new key and the move as pending; the board
+  // is updated by applyPending. Flips the side to move.
   void pushDeferred(Move m);
   void applyPending();
+  // Take back the move on top (made, pushed deferred, or the null move).
   void undoMove(Move m);
+  // Pass: push a copy of the current record with the side key toggled; flips
+  // the side to move. Taken back by undoMove(MOVE_NULL).
+  void makeNullMove();
+  // OR the rectangle spanned by all moves and the centre into the candidate area.
   void addBoundingBox();
 
   // --- readers -------------------------------------------------------------
@@ -92,9 +142,29 @@ class Position {
   bool inCandidateArea(Square s) const {
     return (state_->candidate[squareX(s) + 3] >> (squareY(s) + 3)) & 1;
   }
+  // Window code of an on-board square in a direction, from the current line
+  // word (sees every stone at once, unlike the stored entries).
+  uint32_t window(Square s, int dir) const {
+    const uint32_t slot = slots_[s][dir];
+    return windowAt(lines_[slotLine(slot)], slotCell(slot));
+  }
+  // Combined class of a square for one colour from its four stored line codes,
+  // before any Renju refinement.
+  int combinedClassAt(Square s, int colourIndex) const {
+    const LineEntry* e = entries_[s];
+    const int shift = 8 * colourIndex;
+    return combinedClass(int(e[0] >> shift) & 15, int(e[1] >> shift) & 15, int(e[2] >> shift) & 15,
+                         int(e[3] >> shift) & 15);
+  }
+  // Both colours' combined classes (low byte X, high byte O), unrefined.
+  uint16_t combinedPairAt(Square s) const {
+    return uint16_t(combinedClassAt(s, 0) | combinedClassAt(s, 1) << 8);
+  }
 
   const StateRecord& state() const { return *state_; }
   StateRecord& state() { return *state_; }
+  // Number of records above the root (moves made or pushed since the reset).
+  int ply() const { return int(state_ - stack_.get()); }
   int classCount(int colourIndex, int cls) const { return state_->classCount[colourIndex][cls]; }
   const ThreatList& threats(int colourIndex) const { return state_->threats[colourIndex]; }
   uint64_t key() const { return state_->key; }
@@ -105,6 +175,7 @@ class Position {
   int moverIndex() const { return sideToMove_ ? 0 : 1; }
   uint32_t moverColour() const { return sideToMove_ ? COLOUR_X : COLOUR_O; }
   void setSideToMove(int side) { sideToMove_ = uint8_t(side); }
+  // Records which colour is Black; the caller selects the matching table set.
   void setBlackOwner(uint32_t colour) { blackOwner_ = colour; }
 
   uint64_t stoneCount() const { return stoneCount_; }
@@ -123,8 +194,36 @@ class Position {
   bool boardFull() const { return stoneCount_ >= uint64_t(width_) * uint64_t(height_); }
 
  private:
-  // Implementation details (line records, state stack, ...) are declared by
-  // the implementation.
+  // Where a square lies on its line in one direction (slots_):
+  //   bits 16-26  cells of the square's 11-cell window that are on the line
+  //               (window bit order, the centre excluded)
+  //   bits  8-12  cell index on the line
+  //   bits  0-7   line index into lines_
+  static constexpr int slotLine(uint32_t slot) { return int(slot & 0xFF); }
+  static constexpr int slotCell(uint32_t slot) { return int((slot >> 8) & 31); }
+  static constexpr uint32_t slotCells(uint32_t slot) { return slot >> 16; }
+
+  void buildGeometry();
+  void computePositional();
+  void placeStone(Move m);
+  void placeBlock(Move m);
+  void changeLines(Square s, uint32_t cellCode, bool refreshWholeWindow);
+  void updateLine(Square s, int dir, uint32_t cellCode, bool refreshWholeWindow, int& saved);
+  void addRecheckCandidates(bool afterBlack);
+  void recomputeChangedClasses();
+  void finishMove(Square s, bool afterBlack);
+  void refreshAll();
+  void pushRecord();
+  void setCell(Square s, uint32_t colour);
+  void replay(const uint32_t* moves, uint64_t count, uint32_t colourSwap);
+
+  // Temporary stones of the Renju look-ahead: board cell and line words only.
+  friend class RenjuLookahead;
+  void putTemporary(Square s, uint32_t colour);
+  void takeTemporary(Square s);
+
+  friend std::string checkConsistency(Position& pos);
+
   uint64_t stoneCount_ = 0, openingCount_ = 0, blockCount_ = 0;
   Move resultMove_ = 0;
   int width_, height_;
@@ -135,11 +234,16 @@ class Position {
   uint32_t guiMode_ = 0;
   uint32_t blackOwner_ = COLOUR_X;
   uint32_t board_[SQUARE_SLOTS];
-  LineEntry entries_[SQUARE_SLOTS][4];
+  alignas(64) LineEntry entries_[SQUARE_SLOTS][4];
+  uint64_t lines_[LINE_COUNT];
+  uint8_t lineLength_[LINE_COUNT];
+  uint32_t slots_[SQUARE_SLOTS][4];
   uint32_t emptyRows_[32];
   uint16_t classes_[CLASS_SLOTS];
   uint32_t moveList_[MAX_MOVE_LIST];
   int32_t positional_[SQUARE_SLOTS];
+  uint64_t marked_[SQUARE_SPACE / 64];  // scratch set of squares during a move
+  std::unique_ptr<StateRecord[]> stack_;
 };
 
 }  // namespace tavlik

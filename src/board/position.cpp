@@ -1,0 +1,524 @@
+#include "board/position.h"
+
+#include <algorithm>
+#include <cstring>
+
+#include "board/zobrist.h"
+#include "threats/forbidden.h"
+
+namespace tavlik {
+
+namespace {
+
+// Line entry of squares that are on no line (off the board): code 1, "none",
+// for both colours.
+constexpr LineEntry OFF_BOARD_ENTRY = 0x0101010101010101ull;
+
+// Candidate-area stamp of a stone, rows x - 3 to x + 3; bit b is y + b - 3.
+// Every square within distance 2, plus distance 3 on the stone's eight lines.
+constexpr uint32_t STAMP[7] = {0x49, 0x3E, 0x3E, 0x77, 0x3E, 0x3E, 0x49};
+
+// Classes that make a square a can-four square: 4, 5, 7, 8, 9.
+constexpr uint32_t CAN_FOUR_CLASSES = (1u << 4) | (1u << 5) | (1u << 7) | (1u << 8) | (1u << 9);
+
+// Refined Black classes an unrefined 6, 7 or 8 can end up as: 0, 1, 2, 5, 7, 8.
+// A square whose stored Black class is outside this set had no unrefined 6, 7
+// or 8 when it was last computed.
+constexpr uint32_t REFINED_CLASSES = (1u << 0) | (1u << 1) | (1u << 2) | (1u << 5) | (1u << 7) | (1u << 8);
+
+// Line codes above this one put a (square, direction) into a threat list.
+constexpr int THREAT_CODE_LIMIT = 5;
+
+constexpr uint32_t ENTRY_ID_MASK = 0x3FFF;   // square, colour, direction
+constexpr uint32_t CLASS_FIELD = 15u << 27;
+
+// A fresh line of n cells: its cells empty, everything beyond them code 3.
+constexpr uint64_t freshLine(int n) { return (uint64_t(1023) << (2 * n + 10)) | 1023; }
+
+// Threat entry of a square and direction for one colour, made from the
+// colour's table word.
+inline Move threatEntry(Square s, int dir, uint32_t colourBits, uint32_t tableWord) {
+  return s | colourBits | (uint32_t(dir) << 12) | ((tableWord & 0x1FFF) << 14);
+}
+
+inline void removeThreat(ThreatList& list, uint32_t id) {
+  Move* e = list.entries;
+  const uint32_t n = list.count;
+  for (uint32_t i = 0; i < n; ++i) {
+    if (((e[i] ^ id) & ENTRY_ID_MASK) == 0) {
+      e[i] = e[n - 1];
+      list.count = n - 1;
+      return;
+    }
+  }
+}
+
+inline void appendThreat(ThreatList& list, Move entry) {
+  // The count never reaches the capacity (one entry per empty square and
+  // direction); the test only keeps a broken invariant from writing past it.
+  if (list.count < uint32_t(MAX_THREATS)) list.entries[list.count++] = entry;
+}
+
+// Keep both lists in step with a square's entry changing from `before` to
+// `after` in one direction.
+inline void replaceThreats(StateRecord& r, Square s, int dir, LineEntry before, LineEntry after) {
+  for (int c = 0; c < 2; ++c) {
+    const uint32_t colourBits = c == 0 ? COLOUR_X : COLOUR_O;
+    if (codeOf(before, c) > THREAT_CODE_LIMIT) removeThreat(r.threats[c], s | colourBits | (dir << 12));
+    if (codeOf(after, c) > THREAT_CODE_LIMIT)
+      appendThreat(r.threats[c], threatEntry(s, dir, colourBits, wordOf(after, c)));
+  }
+}
+
+void copyHead(StateRecord& to, const StateRecord& from) {
+  std::memcpy(to.candidate, from.candidate, sizeof to.candidate);
+  std::memcpy(to.classCount, from.classCount, sizeof to.classCount);
+  to.score = from.score;
+  to.canFour[0] = from.canFour[0];
+  to.canFour[1] = from.canFour[1];
+  for (int c = 0; c < 2; ++c) {
+    to.threats[c].count = from.threats[c].count;
+    std::memcpy(to.threats[c].entries, from.threats[c].entries, from.threats[c].count * sizeof(Move));
+  }
+}
+
+void setFlags(StateRecord& r) {
+  for (int c = 0; c < 2; ++c) {
+    uint32_t present = 0;
+    for (int k = 0; k < CLASS_COUNT; ++k)
+      if (r.classCount[c][k] > 0) present |= 1u << k;
+    r.canFour[c] = (present & CAN_FOUR_CLASSES) != 0;
+  }
+}
+
+}  // namespace
+
+// ---------------------------------------------------------------------------
+// Construction and geometry
+
+Position::Position(int width, int height)
+    : width_(width), height_(height), stack_(new StateRecord[MAX_STATES]) {
+  std::memset(marked_, 0, sizeof marked_);
+  buildGeometry();
+  computePositional();
+  reset();
+}
+
+Position::~Position() = default;
+
+// Lines: direction 0 one per y (cell x), direction 1 one per x (cell y),
+// direction 2 one per x + y and direction 3 one per x - y (cells by increasing
+// x). The slot of a square also records which cells of its window lie on the
+// line, so that no refresh ever leaves the line.
+void Position::buildGeometry() {
+  std::memset(slots_, 0, sizeof slots_);
+  std::memset(lineLength_, 0, sizeof lineLength_);
+  for (int x = 0; x < width_; ++x) {
+    for (int y = 0; y < height_; ++y) {
+      const int lineOf[4] = {y, 22 + x, 44 + x + y, 87 + x - y + height_ - 1};
+      const int cellOf[4] = {x, y, x - std::max(0, x + y - (height_ - 1)), x - std::max(0, x - y)};
+      const int lengthOf[4] = {width_, height_,
+                               std::min(width_ - 1, x + y) - std::max(0, x + y - (height_ - 1)) + 1,
+                               std::min(width_ - 1, x - y + height_ - 1) - std::max(0, x - y) + 1};
+      for (int d = 0; d < 4; ++d) {
+        uint32_t cells = 0;
+        for (int k = 0; k <= 10; ++k) {
+          const int c = cellOf[d] + k - 5;
+          if (k != 5 && c >= 0 && c < lengthOf[d]) cells |= 1u << k;
+        }
+        slots_[makeSquare(x, y)][d] = uint32_t(lineOf[d]) | uint32_t(cellOf[d]) << 8 | cells << 16;
+        lineLength_[lineOf[d]] = uint8_t(lengthOf[d]);
+      }
+    }
+  }
+}
+
+// Positional value: how many of the eight six-cell segments through a square
+// (per direction, offsets -4..+1 and -1..+4) fit on the board, summed over
+// the 7 x 7 box around the square, times 4, minus the board's mean.
+void Position::computePositional() {
+  int fits[MAX_BOARD][MAX_BOARD] = {};
+  for (int x = 0; x < width_; ++x) {
+    for (int y = 0; y < height_; ++y) {
+      for (int d = 0; d < 4; ++d) {
+        const int dx = d == 1 ? 0 : 1;
+        const int dy = d == 0 ? 0 : d == 1 ? 1 : d == 2 ? -1 : 1;
+        fits[x][y] += onBoard(x - 4 * dx, y - 4 * dy) && onBoard(x + dx, y + dy);
+        fits[x][y] += onBoard(x - dx, y - dy) && onBoard(x + 4 * dx, y + 4 * dy);
+      }
+    }
+  }
+  std::memset(positional_, 0, sizeof positional_);
+  int64_t total = 0;
+  for (int x = 0; x < width_; ++x) {
+    for (int y = 0; y < height_; ++y) {
+      int sum = 0;
+      for (int i = x - 3; i <= x + 3; ++i)
+        for (int j = y - 3; j <= y + 3; ++j)
+          if (onBoard(i, j)) sum += fits[i][j];
+      positional_[makeSquare(x, y)] = 4 * sum;
+      total += 4 * sum;
+    }
+  }
+  const int32_t mean = int32_t(total / (width_ * height_));
+  for (int x = 0; x < width_; ++x)
+    for (int y = 0; y < height_; ++y) positional_[makeSquare(x, y)] -= mean;
+}
+
+// ---------------------------------------------------------------------------
+// Whole-board operations
+
+void Position::reset(uint32_t black) {
+  stoneCount_ = openingCount_ = blockCount_ = nodeCount_ = 0;
+  sideToMove_ = 1;
+  owner_ = nullptr;
+  blackOwner_ = black;
+  selectPatternSet(black);
+
+  state_ = stack_.get();
+  StateRecord& root = *state_;
+  std::memset(root.candidate, 0, sizeof root.candidate);
+  std::memset(root.savedMask, 0, sizeof root.savedMask);
+  root.score = 0;
+  root.key = 0;
+  root.pending = 0;
+  root.move = MOVE_NONE;
+  root.changedCount = 0;
+
+  std::memset(board_, 0, sizeof board_);
+  std::memset(classes_, 0, sizeof classes_);
+  std::memset(emptyRows_, 0, sizeof emptyRows_);
+  std::fill(&entries_[0][0], &entries_[0][0] + SQUARE_SLOTS * 4, OFF_BOARD_ENTRY);
+  for (int line = 0; line < LINE_COUNT; ++line) lines_[line] = freshLine(lineLength_[line]);
+  for (int x = 0; x < width_; ++x) emptyRows_[x] = (height_ >= 32 ? ~0u : (1u << height_) - 1);
+  refreshAll();
+}
+
+// Fetch every on-board entry from the tables and rebuild classes, counts,
+// lists and flags of the current record from them.
+void Position::refreshAll() {
+  const LineEntry* table = PatternTables::line;
+  StateRecord& r = *state_;
+  std::memset(r.classCount, 0, sizeof r.classCount);
+  r.threats[0].count = r.threats[1].count = 0;
+  for (int x = 0; x < width_; ++x)
+    for (int y = 0; y < height_; ++y)
+      for (int d = 0; d < 4; ++d) entries_[makeSquare(x, y)][d] = table[window(makeSquare(x, y), d)];
+  for (int x = 0; x < width_; ++x) {
+    for (int y = 0; y < height_; ++y) {
+      const Square q = makeSquare(x, y);
+      classes_[q] = classPair(*this, q);
+      r.classCount[0][classes_[q] & 0xFF]++;
+      r.classCount[1][classes_[q] >> 8]++;
+      if (board_[q] != 0) continue;
+      for (int d = 0; d < 4; ++d) replaceThreats(r, q, d, 0, entries_[q][d]);
+    }
+  }
+  for (int c = 0; c < 2; ++c)
+    for (uint32_t i = 0; i < r.threats[c].count; ++i) {
+      Move& e = r.threats[c].entries[i];
+      e = (e & ~CLASS_FIELD) | uint32_t(squareClass(squareOf(e), c)) << 27;
+    }
+  setFlags(r);
+}
+
+void Position::copyFrom(const Position& source, SearchThread* owner) {
+  if (&source == this) {
+    owner_ = owner;
+    return;
+  }
+  if (source.width_ != width_ || source.height_ != height_) {
+    width_ = source.width_;
+    height_ = source.height_;
+    buildGeometry();
+    computePositional();
+  }
+  const uint32_t black = source.blackOwner_;
+  reset(black == COLOUR_O ? COLOUR_O : COLOUR_X);
+  blackOwner_ = black;
+  std::memcpy(state_->candidate, source.state_->candidate, sizeof state_->candidate);
+  replay(source.moveList_, source.stoneCount_, 0);
+  guiMode_ = source.guiMode_;
+  sideToMove_ = source.sideToMove_;
+  owner_ = owner;
+  state_->score = 0;
+  if (sideToMove_ == 0) state_->key ^= SIDE_KEY;
+}
+
+void Position::exchangeColours() {
+  uint32_t moves[MAX_MOVE_LIST];
+  const uint64_t count = stoneCount_;
+  std::memcpy(moves, moveList_, count * sizeof(uint32_t));
+  const uint8_t side = sideToMove_;
+  reset(COLOUR_X);
+  replay(moves, count, COLOUR_MASK);
+  sideToMove_ = side ^ 1;
+}
+
+// Make every move of a list again; stones get their colour bits XORed with
+// `colourSwap` (blocks keep theirs).
+void Position::replay(const uint32_t* moves, uint64_t count, uint32_t colourSwap) {
+  for (uint64_t i = 0; i < count; ++i) {
+    Move m = moves[i];
+    if (colourOf(m) != COLOUR_BLOCK) m ^= colourSwap;
+    makeMove(m);
+  }
+}
+
+void Position::addBoundingBox() {
+  if (stoneCount_ == 0) return;
+  int minX = width_ / 2, maxX = minX, minY = height_ / 2, maxY = minY;
+  for (uint64_t i = 0; i < stoneCount_; ++i) {
+    const int x = squareX(moveList_[i]), y = squareY(moveList_[i]);
+    minX = std::min(minX, x);
+    maxX = std::max(maxX, x);
+    minY = std::min(minY, y);
+    maxY = std::max(maxY, y);
+  }
+  const uint32_t rows = ((1u << (maxY - minY + 1)) - 1) << (minY + 3);
+  for (int x = minX; x <= maxX; ++x) state_->candidate[x + 3] |= rows;
+}
+
+// ---------------------------------------------------------------------------
+// Making and taking back moves
+
+void Position::pushRecord() {
+  const StateRecord& from = *state_;
+  copyHead(*++state_, from);
+}
+
+void Position::makeMove(Move m) {
+  const uint64_t key = state_->key ^ stoneKey(m);
+  pushRecord();
+  StateRecord& r = *state_;
+  ++nodeCount_;
+  r.key = key;
+  r.pending = 0;
+  r.move = m;
+  if (colourOf(m) == COLOUR_BLOCK) {
+    placeBlock(m);
+    ++blockCount_;
+    addBoundingBox();
+    sideToMove_ = 1;
+  } else {
+    placeStone(m);
+    sideToMove_ = colourOf(m) == COLOUR_X ? 0 : 1;
+  }
+}
+
+void Position::pushDeferred(Move m) {
+  const uint64_t key = state_->key ^ stoneKey(m);
+  StateRecord& r = *++state_;
+  r.key = key;
+  r.pending = m;
+  r.move = m;
+  ++nodeCount_;
+  sideToMove_ ^= 1;
+}
+
+void Position::applyPending() {
+  StateRecord& r = *state_;
+  if (moveKey(r.pending) == 0) return;
+  copyHead(r, state_[-1]);
+  const Move m = r.pending;
+  placeStone(squareOf(m) | (colourOf(m) == COLOUR_X ? COLOUR_X : COLOUR_O));
+}
+
+void Position::makeNullMove() {
+  const uint64_t key = state_->key ^ SIDE_KEY;
+  pushRecord();
+  StateRecord& r = *state_;
+  r.key = key;
+  r.pending = 0;
+  r.move = MOVE_NULL;
+  r.changedCount = 0;
+  sideToMove_ ^= 1;
+}
+
+void Position::placeStone(Move m) {
+  const Square s = squareOf(m);
+  const uint32_t colour = colourOf(m);
+  setCell(s, colour);
+  changeLines(s, colour >> 10, false);
+  finishMove(s, colour == blackOwner_);
+
+  StateRecord& r = *state_;
+  const LineEntry* e = entries_[s];
+  if (colour == COLOUR_X)
+    r.score += 7 * (stoneScoreX(e[0]) + stoneScoreX(e[1]) + stoneScoreX(e[2]) + stoneScoreX(e[3])) + positional_[s];
+  else
+    r.score -= 7 * (stoneScoreO(e[0]) + stoneScoreO(e[1]) + stoneScoreO(e[2]) + stoneScoreO(e[3])) + positional_[s];
+}
+
+// A block ends lines like the board edge. Every cell within five of it on its
+// four lines is refreshed (the update masks describe stones, not blocks), and
+// the classes and lists are kept exact as for a stone, so that undo restores
+// everything.
+void Position::placeBlock(Move m) {
+  const Square s = squareOf(m);
+  setCell(s, COLOUR_BLOCK);
+  changeLines(s, CELL_BLOCK, true);
+  finishMove(s, false);
+}
+
+void Position::setCell(Square s, uint32_t colour) {
+  moveList_[stoneCount_++] = s | colour;
+  board_[s] = colour;
+  emptyRows_[squareX(s)] &= ~(1u << squareY(s));
+}
+
+// Put the cell code on the four lines through s, refresh the entries the
+// change reaches, and start the changed list with them and s.
+void Position::changeLines(Square s, uint32_t cellCode, bool refreshWholeWindow) {
+  StateRecord& r = *state_;
+  r.changedCount = 0;
+  int saved = 0;
+  for (int d = 0; d < 4; ++d) updateLine(s, d, cellCode, refreshWholeWindow, saved);
+  r.changed[r.changedCount++] = s;
+}
+
+void Position::updateLine(Square s, int dir, uint32_t cellCode, bool refreshWholeWindow, int& saved) {
+  const LineEntry* table = PatternTables::line;
+  StateRecord& r = *state_;
+  const uint32_t slot = slots_[s][dir];
+  const int a = slotCell(slot);
+  const uint64_t word = lines_[slotLine(slot)] | (uint64_t(cellCode) << (2 * a + 10));
+  lines_[slotLine(slot)] = word;
+
+  const uint32_t w = windowAt(word, a);
+  LineEntry& own = entries_[s][dir];
+  r.savedEntries[saved++] = own;
+  replaceThreats(r, s, dir, own, 0);
+  own = table[w];
+
+  uint32_t mask = slotCells(slot);
+  if (!refreshWholeWindow) mask &= PatternTables::updateMask[w];
+  r.savedMask[dir] = uint16_t(mask);
+  const int step = DIRECTION_STEP[dir];
+  const int first = int(s) - 5 * step;
+  while (mask) {
+    const int k = __builtin_ctz(mask);
+    mask &= mask - 1;
+    const Square h = Square(first + k * step);
+    const LineEntry fresh = table[windowAt(word, a + k - 5)];
+    LineEntry& old = entries_[h][dir];
+    r.savedEntries[saved++] = old;
+    r.changed[r.changedCount++] = h;
+    replaceThreats(r, h, dir, old, fresh);
+    old = fresh;
+  }
+}
+
+// Steps after the lines have changed: Black's re-check candidates, the class
+// recomputation, the class fields of the lists, the flags and the candidate
+// area.
+void Position::finishMove(Square s, bool afterBlack) {
+  StateRecord& r = *state_;
+  for (uint32_t i = 0; i < r.changedCount; ++i) marked_[r.changed[i] >> 6] |= 1ull << (r.changed[i] & 63);
+  addRecheckCandidates(afterBlack);
+  recomputeChangedClasses();
+  for (uint32_t i = 0; i < r.changedCount; ++i) marked_[r.changed[i] >> 6] = 0;
+
+  for (int c = 0; c < 2; ++c) {
+    Move* e = r.threats[c].entries;
+    const uint32_t n = r.threats[c].count;
+    const int shift = 8 * c;
+    for (uint32_t i = 0; i < n; ++i)
+      e[i] = (e[i] & ~CLASS_FIELD) | uint32_t((classes_[squareOf(e[i])] >> shift) & 0xFF) << 27;
+  }
+  setFlags(r);
+
+  const int x = squareX(s), y = squareY(s);
+  for (int i = 0; i < 7; ++i) r.candidate[x + i] |= STAMP[i] << y;
+  r.pending = 0;
+}
+
+// Squares of Black's threat list whose refined class may change although no
+// entry of theirs did: Black's forbidden squares (when there are any), and the
+// squares whose unrefined class is 7 or 8 (6, 7 or 8 after a White stone or a
+// block).
+void Position::addRecheckCandidates(bool afterBlack) {
+  StateRecord& r = *state_;
+  const int black = blackIndex();
+  const bool forbiddenExist = r.classCount[black][CLASS_FORBIDDEN] != 0;
+  const uint32_t wanted = (1u << CLASS_FOUR_THREE) | (1u << CLASS_WIN_FOUR) | (afterBlack ? 0 : 1u << CLASS_DOUBLE_THREE);
+  const ThreatList& list = r.threats[black];
+  for (uint32_t i = 0; i < list.count; ++i) {
+    const Square q = squareOf(list.entries[i]);
+    if ((marked_[q >> 6] >> (q & 63)) & 1) continue;
+    const int stored = classOf(list.entries[i]);
+    const bool recheck = (forbiddenExist && stored == CLASS_FORBIDDEN) ||
+                         (((REFINED_CLASSES >> stored) & 1) && ((wanted >> combinedClassAt(q, black)) & 1));
+    if (!recheck) continue;
+    marked_[q >> 6] |= 1ull << (q & 63);
+    r.changed[r.changedCount++] = q;
+  }
+}
+
+void Position::recomputeChangedClasses() {
+  StateRecord& r = *state_;
+  for (uint32_t i = 0; i < r.changedCount; ++i) {
+    const Square q = r.changed[i];
+    const uint16_t before = classes_[q];
+    const uint16_t after = classPair(*this, q);
+    r.savedClasses[i] = before;
+    if (after == before) continue;
+    classes_[q] = after;
+    r.classCount[0][before & 0xFF]--;
+    r.classCount[1][before >> 8]--;
+    r.classCount[0][after & 0xFF]++;
+    r.classCount[1][after >> 8]++;
+  }
+}
+
+void Position::undoMove(Move) {
+  if (state_ == stack_.get()) return;
+  sideToMove_ ^= 1;
+  const StateRecord& r = *state_;
+  if (r.pending != 0 || r.move == MOVE_NULL) {
+    --state_;
+    return;
+  }
+  const Square s = squareOf(r.move);
+  if (board_[s] == COLOUR_BLOCK) --blockCount_;
+  board_[s] = 0;
+  emptyRows_[squareX(s)] |= 1u << squareY(s);
+  int saved = 0;
+  for (int d = 0; d < 4; ++d) {
+    const uint32_t slot = slots_[s][d];
+    lines_[slotLine(slot)] &= ~(uint64_t(3) << (2 * slotCell(slot) + 10));
+    entries_[s][d] = r.savedEntries[saved++];
+    uint32_t mask = r.savedMask[d];
+    const int step = DIRECTION_STEP[d];
+    const int first = int(s) - 5 * step;
+    while (mask) {
+      const int k = __builtin_ctz(mask);
+      mask &= mask - 1;
+      entries_[first + k * step][d] = r.savedEntries[saved++];
+    }
+  }
+  for (uint32_t i = r.changedCount; i-- > 0;) classes_[r.changed[i]] = r.savedClasses[i];
+  --stoneCount_;
+  --state_;
+}
+
+// ---------------------------------------------------------------------------
+// Temporary stones of the Renju look-ahead
+
+void Position::putTemporary(Square s, uint32_t colour) {
+  board_[s] = colour;
+  for (int d = 0; d < 4; ++d) {
+    const uint32_t slot = slots_[s][d];
+    lines_[slotLine(slot)] |= uint64_t(colour >> 10) << (2 * slotCell(slot) + 10);
+  }
+}
+
+void Position::takeTemporary(Square s) {
+  board_[s] = 0;
+  for (int d = 0; d < 4; ++d) {
+    const uint32_t slot = slots_[s][d];
+    lines_[slotLine(slot)] &= ~(uint64_t(3) << (2 * slotCell(slot) + 10));
+  }
+}
+
+}  // namespace tavlik

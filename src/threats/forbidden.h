@@ -1,0 +1,46 @@
+// Renju forbidden points: Black may not play a double three, a double four or
+// an overline unless the same move makes five.
+//
+// The line tables already settle what one line shows (overline, double four on
+// one line, five). What needs several lines is decided here when a square's
+// class pair is computed: Black's combined class 6 (two open threes), 7 (a four
+// and open threes) or 8 (open four, or two fours) is refined, 1 meaning
+// forbidden. Whether an open three is real, i.e. can still become a legal
+// open four, is found by a recursive look-ahead that puts temporary Black
+// stones on the board (board cell and line words only); they are always
+// removed before a call returns. The stored entries and classes of the
+// Position are never changed.
+#pragma once
+
+#include <cstdint>
+
+#include "board/move.h"
+#include "board/patterns.h"
+#include "board/position.h"
+
+namespace tavlik {
+
+// Black's class refined from its combined class `cls` at the square q (6, 7
+// and 8 are refined; any other class is returned unchanged).
+int refineBlackClass(Position& pos, Square q, int cls);
+
+// Class pair of an on-board square: low byte X's class, high byte O's, each
+// the combined class of its stored line codes, Black's refined.
+inline uint16_t classPair(Position& pos, Square q) {
+  const uint16_t pair = pos.combinedPairAt(q);
+  const int shift = 8 * pos.blackIndex();
+  const int black = (pair >> shift) & 0xFF;
+  if (black < CLASS_DOUBLE_THREE || black > CLASS_WIN_FOUR) return pair;
+  const int refined = refineBlackClass(pos, q, black);
+  return uint16_t((pair & ~(0xFF << shift)) | (refined << shift));
+}
+
+// How many of Black's open threes through the empty square q are real:
+// 0, 1 or 2 (two or more).
+int countRealThrees(Position& pos, Square q);
+
+// Whether Black can make a legal open four on the on-board cell `point` in
+// direction `dir` (the direction of the three it completes).
+bool isRealFourPoint(Position& pos, Square point, int dir);
+
+}  // namespace tavlik
