@@ -5,8 +5,8 @@
 
 namespace tavlik {
 
-Engine::Engine(std::string_view script, int inputFd) : input(std::make_shared<InputQueue>()) {
-  // The empty 20 x 20 game Position is created here once Position exists.
+Engine::Engine(std::string_view script, int inputFd)
+    : position(std::make_unique<Position>(boardWidth, boardHeight)), input(std::make_shared<InputQueue>()) {
   queueScript(*input, script);
   if (inputFd >= 0)
     startInputReader(input, inputFd);
@@ -17,6 +17,11 @@ Engine::Engine(std::string_view script, int inputFd) : input(std::make_shared<In
 Engine::~Engine() {
   // The opening database is saved and freed here once it exists.
   input->requestStop();
+}
+
+void Engine::setGuiMode(bool on) {
+  guiMode = on ? 1 : 0;
+  position->setGuiMode(on);
 }
 
 bool Engine::readLine(std::string& line) {

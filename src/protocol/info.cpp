@@ -73,7 +73,7 @@ void handleInfo(Engine& engine, std::string_view arguments) {
       engine.maxMemory = v == 0 ? DEFAULT_MAX_MEMORY : v;
       resizeHashTable(engine, uint64_t(engine.maxMemory));
       break;
-    case InfoKey::GUI_MODE: engine.guiMode = low32(v) != 0; break;
+    case InfoKey::GUI_MODE: engine.setGuiMode(low32(v) != 0); break;
     case InfoKey::MATCH_MODE: engine.matchMode = low32(v); break;
     case InfoKey::MAX_DEPTH: engine.maxDepth = low32(v); break;
     case InfoKey::MAX_NODE: engine.maxNodes = v; break;

@@ -1,0 +1,20 @@
+// Where the game commands hand over to the search: starting the search of a
+// move request, and forgetting what earlier searches of the game remembered.
+//
+// Both run on the command thread.
+#pragma once
+
+namespace tavlik {
+
+class Engine;
+
+// Starts the search of the Engine's position for a move request (BEGIN, TURN,
+// BOARD and the like). The answer, a line "x,y", is sent by the search when
+// it ends; until the search exists one error line is sent instead.
+void startSearch(Engine& engine);
+
+// A new game or a new board: the search forgets the score trend it kept over
+// the moves of the game.
+void resetGameMemory(Engine& engine);
+
+}  // namespace tavlik
