@@ -4,6 +4,7 @@
 #include "protocol/command_table.h"
 #include "protocol/engine.h"
 #include "protocol/game_commands.h"
+#include "protocol/search_commands.h"
 #include "protocol/info.h"
 #include "protocol/parse.h"
 
@@ -50,6 +51,10 @@ void dispatch(Engine& engine, CommandId id, const std::string& arguments) {
     case CommandId::YXSHOWFORBID: handleShowForbid(engine); break;
     case CommandId::WRAPPER: engine.wrapperMode = 1; break;
     case CommandId::YXSWAP2STEP2: break;  // GUI mode only, set before dispatch
+    case CommandId::YXNBEST: handleNBest(engine, arguments); break;
+    case CommandId::YXSTOP: handleStop(engine); break;
+    case CommandId::YXHASHCLEAR: handleHashClear(engine); break;
+    case CommandId::YXSHOWINFO: handleShowInfo(engine); break;
     default: answerNotAvailable(engine, id); break;
   }
 }

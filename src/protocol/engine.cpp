@@ -1,7 +1,9 @@
 #include "protocol/engine.h"
 
+#include "protocol/game_record.h"
 #include "protocol/output.h"
 #include "protocol/parse.h"
+#include "search/thread.h"
 
 namespace tavlik {
 
@@ -18,6 +20,16 @@ Engine::~Engine() {
   // The opening database is saved and freed here once it exists.
   input->requestStop();
 }
+
+void Engine::waitForSearchFinished() { Threads.main()->waitForSearchFinished(); }
+
+void Engine::searchStarted() { thinking.exchange(1); }
+
+void Engine::searchFinished() { thinking.exchange(0); }
+
+void Engine::logBestMove(const std::string& moveText) { logExchange("bestmove", moveText); }
+
+void Engine::playOwnMove(int x, int y) { playOwn(*this, x, y); }
 
 void Engine::setGuiMode(bool on) {
   guiMode = on ? 1 : 0;

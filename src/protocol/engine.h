@@ -26,16 +26,17 @@
 #include "board/position.h"
 #include "protocol/info.h"
 #include "protocol/input.h"
+#include "search/listener.h"
 
 namespace tavlik {
 
-class Engine {
+class Engine : public SearchListener {
  public:
   // Queues the start-up script, then starts the reader thread on `inputFd`.
   // With a negative `inputFd` no reader starts and the input ends after the
   // script (used by tests that feed a handler its lines).
   explicit Engine(std::string_view script, int inputFd = 0);
-  ~Engine();
+  ~Engine() override;
   Engine(const Engine&) = delete;
   Engine& operator=(const Engine&) = delete;
 
@@ -57,10 +58,18 @@ class Engine {
   void sendHashSize(uint64_t bytes);                                   // "MESSAGE INFO HASH_SIZE " n
   void sendMessageArrow(std::string_view text, std::string_view a, std::string_view b);  // "MESSAGE " t a " -> " b
 
-  // --- Search hooks -------------------------------------------------------
-  // Blocks until a running search has ended and answered. No search exists
-  // yet, so there is nothing to wait for.
-  void waitForSearchFinished() {}
+  // --- Search ---------------------------------------------------------------
+  // Blocks until a running search has ended and answered.
+  void waitForSearchFinished();
+
+  // What the search thread calls (search/listener.h).
+  void searchStarted() override;
+  void searchFinished() override;
+  bool detailWanted() const override { return showDetail != 0; }
+  void sendLine(const std::string& line) override { send(line); }
+  void logBestMove(const std::string& moveText) override;
+  void playOwnMove(int x, int y) override;
+  OpeningDatabase* activeDatabase() override { return nullptr; }
 
   // --- Settings changed by INFO (info.cpp) --------------------------------
   int32_t timeoutTurn = 0;        // ms per move

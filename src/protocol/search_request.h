@@ -4,14 +4,19 @@
 // Both run on the command thread.
 #pragma once
 
+#include "search/limits.h"
+
 namespace tavlik {
 
 class Engine;
 
 // Starts the search of the Engine's position for a move request (BEGIN, TURN,
 // BOARD and the like). The answer, a line "x,y", is sent by the search when
-// it ends; until the search exists one error line is sent instead.
+// it ends.
 void startSearch(Engine& engine);
+
+// The limits of a normal move request, from the Engine's INFO settings.
+SearchLimits moveRequestLimits(const Engine& engine);
 
 // A new game or a new board: the search forgets the score trend it kept over
 // the moves of the game.

@@ -119,11 +119,12 @@ void MainThread::search() {
   if (best.rootDepth > 2) scoreTrend(previousSearchScore);
   listener->playOwnMove(squareX(m), squareY(m));
   listener->logBestMove(moveText(m, pos));
-  if (reportMove) {
-    listener->sendLine("MESSAGE " + pvInfo(best, best.completedDepth, -VALUE_INFINITE, VALUE_INFINITE));
-    listener->sendLine(pointText(m));
-  }
+  if (reportMove) listener->sendLine("MESSAGE " + pvInfo(best, best.completedDepth, -VALUE_INFINITE, VALUE_INFINITE));
+  // "thinking" goes down before the answer leaves: a front end may send its
+  // next command the moment it reads the move, and that command must not be
+  // refused as arriving during the search.
   listener->searchFinished();
+  if (reportMove) listener->sendLine(pointText(m));
   if (OpeningDatabase* db = listener->activeDatabase()) recordSearch(*db, *this, Threads.multiPv);
 }
 
@@ -161,7 +162,7 @@ void MainThread::scoreTrend(int cur) {
 }
 
 void MainThread::reportRealtime(int depth, int alpha, int beta) {
-  if (!listener || !rootPos->guiMode() || !listener->showDetail()) return;
+  if (!listener || !rootPos->guiMode() || !listener->detailWanted()) return;
   listener->sendLine("MESSAGE " + pvInfo(*this, depth, alpha, beta));
   listener->sendLine("MESSAGE REALTIME REFRESH");
   listener->sendLine("MESSAGE REALTIME BEST " + pointText(rootMoves[0].move()));

@@ -20,7 +20,7 @@ class SearchListener {
 
   virtual void searchStarted() = 0;   // raise "thinking"
   virtual void searchFinished() = 0;  // lower "thinking"
-  virtual bool showDetail() const = 0;
+  virtual bool detailWanted() const = 0;  // GUI asked for analysis detail
   virtual void sendLine(const std::string& line) = 0;
   virtual void logBestMove(const std::string& moveText) = 0;
   // Play the engine's move on the game board (reports an error line itself

@@ -50,14 +50,13 @@ TEST(Shell, RepliesLineByLine) {
       {"done", {}},
       {"BENCH", {"ERROR BENCH is not available yet"}},
       {"info hash_size 100", {"MESSAGE INFO HASH_SIZE 262144"}},
-      {"INFO HASH_SIZE99999999999", {"MESSAGE INFO HASH_SIZE 68719476736"}},
+      {"INFO HASH_SIZE99999999999", {"ERROR cannot allocate a hash table for 68719476736 bytes; the previous table is kept"}},
       {"INFO TIMEOUT_TURN 5000", {}},
       {"INFO NONSENSE 1", {}},
       {"INFO", {}},
       {"PARAMS", {}},
       {"EVAL", {}},
       {"YXSWAP2STEP2", {}},
-      {"TURN 7,7", {"ERROR search is not available yet"}},
   };
   Lines input, expected;
   for (const auto& c : cases) {

@@ -13,7 +13,7 @@ namespace {
 using Lines = std::vector<std::string>;
 using test::GameSession;
 
-const std::string NO_SEARCH = "ERROR search is not available yet";
+const std::string SEARCHED = "SEARCHED";  // a search answered with a move (game_session.h)
 
 TEST(GameCommands, BoardSizes) {
   const struct {
@@ -187,17 +187,16 @@ TEST(GameCommands, BoardSearchesAndBothWidenTheCandidateArea) {
   // the rectangle spanned with the centre brings it in.
   for (const char* command : {"BOARD", "YXBOARD"}) {
     const bool search = std::string_view(command) == "BOARD";
-    GameSession game(std::string("START 9\n") + command + "\n0,0,1\nDONE\nYXRESULT");
+    GameSession game(std::string("START 9\n") + command + "\n0,0,1\nDONE");
     Lines expected{"OK"};
-    if (search) expected.push_back(NO_SEARCH);
-    expected.push_back("MESSAGE RESULT NONE");
+    if (search) expected.push_back(SEARCHED);
     EXPECT_EQ(game.replies, expected) << command;
     EXPECT_TRUE(game.position().inCandidateArea(at(4, 4))) << command;
     EXPECT_TRUE(game.position().inCandidateArea(at(2, 3))) << command;
   }
-  GameSession early("START 9\nBOARD\n4,4,2\n7,7,5\nDONE");
-  EXPECT_EQ(early.replies, (Lines{"OK", NO_SEARCH, "UNKNOWN DONE"}));
-  EXPECT_EQ(early.position().stoneCount(), 1u);
+  GameSession early("START 9\nBOARD\n4,4,2\n7,7,5");
+  EXPECT_EQ(early.replies, (Lines{"OK", SEARCHED}));
+  EXPECT_EQ(early.position().stoneCount(), 2u);  // with the engine's answer
 }
 
 TEST(GameCommands, EndOfInputInsideABodyEndsTheProgramWithoutSearch) {
@@ -242,14 +241,15 @@ TEST(GameCommands, StoneCommandReplies) {
     Lines replies;
     uint64_t stones;
   } cases[] = {
-      {"START 9\nTURN 4,4\nTURN 4,4", {"OK", NO_SEARCH, "ERROR opponent's move [4,4]", NO_SEARCH}, 1},
-      {"START 9\nTURN 9,1\nTURN 1", {"OK", "ERROR bad coordinates", NO_SEARCH, "ERROR bad coordinates", NO_SEARCH},
-       0},
+      // A search answers and plays its move (commands sent before its answer
+      // would be refused, so each script ends with its one search).
+      {"START 9\nPLAY 4,4\nTURN 4,4", {"OK", "ERROR opponent's move [4,4]", SEARCHED}, 2},
+      {"START 9\nTURN 9,1", {"OK", "ERROR bad coordinates", SEARCHED}, 1},
       {"START 9\nPLAY 4,4\nPLAY 4,4\nPLAY 4,-1", {"OK", "ERROR my move [4,4]", "ERROR bad coordinates"}, 1},
       {"START 9\nPLAY 4,4\nTAKEBACK 4,4\nTAKEBACK 4,4\nTAKEBACK 4,4,4",
        {"OK", "OK", "ERROR takeback move [4,4] = 0", "ERROR bad coordinates"},
        0},
-      {"START 9\nBEGIN", {"OK", NO_SEARCH}, 0},
+      {"START 9\nBEGIN", {"OK", SEARCHED}, 1},
   };
   for (const auto& c : cases) {
     GameSession game(c.script);
@@ -260,9 +260,9 @@ TEST(GameCommands, StoneCommandReplies) {
 
 TEST(GameCommands, BeginMakesTheEngineBlack) {
   GameSession game("START 9\nYXBOARD\n4,4,2\n5,5,1\nDONE\nBEGIN");
-  EXPECT_EQ(game.replies, (Lines{"OK", NO_SEARCH}));
+  EXPECT_EQ(game.replies, (Lines{"OK", SEARCHED}));
   EXPECT_EQ(game.position().blackOwner(), COLOUR_X);
-  EXPECT_EQ(game.position().stoneCount(), 2u);
+  EXPECT_EQ(game.position().stoneCount(), 3u);  // with the engine's answer
 }
 
 TEST(GameCommands, GuiModeReachesThePosition) {

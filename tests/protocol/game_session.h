@@ -20,8 +20,14 @@ struct GameSession {
   Engine engine;
   std::vector<std::string> replies;
 
-  explicit GameSession(std::string_view script) : engine(script, -1) {
-    replies = captureOutput([&] { runCommandLoop(engine); });
+  // Searches run to depth 1; their answers read "SEARCHED" (their analysis
+  // lines are dropped) and their moves stay on the board.
+  explicit GameSession(std::string_view script) : engine("INFO MAX_DEPTH 1\n" + std::string(script), -1) {
+    for (std::string& line : captureOutput([&] { runCommandLoop(engine); })) {
+      if (line.starts_with("MESSAGE depth") || line.starts_with("MESSAGE :-")) continue;
+      const bool move = !line.empty() && line.find_first_not_of("0123456789,") == std::string::npos;
+      replies.push_back(move ? "SEARCHED" : line);
+    }
   }
   const Position& position() const { return *engine.position; }
   std::string board() const { return boardToText(*engine.position); }
