@@ -35,7 +35,8 @@ bool playMiddleGame(Position& pos, int stones, uint32_t seed) {
         continue;
       pos.makeMove(m);
       const bool decided = pos.classCount(0, CLASS_FIVE_POINT) + pos.classCount(1, CLASS_FIVE_POINT) +
-                               pos.classCount(0, CLASS_FIVE) + pos.classCount(1, CLASS_FIVE) > 0;
+                               pos.classCount(0, CLASS_FIVE) + pos.classCount(1, CLASS_FIVE) >
+                           0;
       if (decided) pos.undoMove(m);
       placed = !decided;
     }

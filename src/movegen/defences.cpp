@@ -32,8 +32,7 @@ constexpr int8_t NO_SHAPE_PASSED[2] = {-2, 2};
 template <int White>
 void pushBlackLine(const Position& pos, Square m, int j, MoveSink& out) {
   constexpr int Black = 1 - White;
-  forEachMaskCell(pos, m, j, wordMask(lineWord(pos, m, j, Black)),
-                  [&](Square c) { out.push(plainMove<White>(c, j)); });
+  forEachMaskCell(pos, m, j, wordMask(lineWord(pos, m, j, Black)), [&](Square c) { out.push(plainMove<White>(c, j)); });
 }
 
 template <int White>
@@ -83,8 +82,13 @@ template <int Own, bool Black>
 class DefenceGenerator {
  public:
   DefenceGenerator(const Position& pos, MoveSink& out)
-      : pos_(pos), out_(out), own_(pos.state().classCount[Own]), opp_(pos.state().classCount[Opp]),
-        ownList_(pos.threats(Own)), oppList_(pos.threats(Opp)), ownFour_(canFour(pos, Own)) {}
+      : pos_(pos),
+        out_(out),
+        own_(pos.state().classCount[Own]),
+        opp_(pos.state().classCount[Opp]),
+        ownList_(pos.threats(Own)),
+        oppList_(pos.threats(Opp)),
+        ownFour_(canFour(pos, Own)) {}
 
   void run() {
     // Step 1. Own five-points.

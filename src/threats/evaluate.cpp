@@ -8,7 +8,8 @@ namespace {
 
 int weightedClasses(const Position& pos, int colourIndex, const int (&weight)[8]) {
   int sum = 0;
-  for (int k = CLASS_THREE_TWO; k <= CLASS_FIVE_POINT; ++k) sum += weight[k - CLASS_THREE_TWO] * pos.classCount(colourIndex, k);
+  for (int k = CLASS_THREE_TWO; k <= CLASS_FIVE_POINT; ++k)
+    sum += weight[k - CLASS_THREE_TWO] * pos.classCount(colourIndex, k);
   return sum;
 }
 

@@ -5,6 +5,7 @@
 
 #include "movegen/generators.h"
 #include "support/board_fixture.h"
+#include "threats/threat_fixtures.h"
 #include "threats/threat_reading.h"
 #include "threats/threat_test_support.h"
 
@@ -50,7 +51,8 @@ TEST(Defences, OwnFivePointsComeFirstAndAreForced) {
        . . X O O O O . . . .
        . . . . . . . . . . .
        . . . . . . . . . . .
-       . . . . . . . . . . .)", COLOUR_X, COLOUR_X});
+       . . . . . . . . . . .)",
+                             COLOUR_X, COLOUR_X});
   const std::vector<Move> list = defences(*pos);
   ASSERT_EQ(list.size(), 1u);
   EXPECT_EQ(squareOf(list[0]), makeSquare(6, 3));
@@ -71,7 +73,8 @@ TEST(Defences, OpponentFivePointsAreBlockedWithTheForcedBit) {
        . . . O O O O . . . .
        . . . . . . . . . . .
        . X . . . . . . . X .
-       . . . . . . . . . . .)", COLOUR_X, COLOUR_X});
+       . . . . . . . . . . .)",
+                             COLOUR_X, COLOUR_X});
   std::vector<Move> expected;
   for (Move e : entries(pos->threats(1), [](Move e) { return classOf(e) == CLASS_FIVE_POINT; }))
     expected.push_back(withForced(asColour(e, COLOUR_X)));
@@ -91,7 +94,8 @@ TEST(Defences, ASingleWinningFourIsFollowedByItsLineAndTwoAreNot) {
        . . . . . . . . . . .
        . . . . . . . . . . .
        . O . . . . . . . O .
-       . . . . . . . . . . .)", COLOUR_X, COLOUR_X});
+       . . . . . . . . . . .)",
+                                COLOUR_X, COLOUR_X});
   const std::vector<Move> four = entries(single->threats(0), [](Move e) { return classOf(e) == CLASS_WIN_FOUR; });
   ASSERT_EQ(four.size(), 1u);
   ASSERT_EQ(squareOf(four[0]), makeSquare(5, 5));
@@ -112,7 +116,8 @@ TEST(Defences, ASingleWinningFourIsFollowedByItsLineAndTwoAreNot) {
        . . . . . . . . . . .
        . . . . . . . . . . .
        . O . . . . . . . O .
-       . . . . . . . . . . .)", COLOUR_X, COLOUR_X});
+       . . . . . . . . . . .)",
+                             COLOUR_X, COLOUR_X});
   const std::vector<Move> fours = entries(two->threats(0), [](Move e) { return classOf(e) == CLASS_WIN_FOUR; });
   ASSERT_EQ(fours.size(), 2u);
   EXPECT_EQ(defences(*two), fours);
@@ -132,7 +137,8 @@ TEST(Defences, OpenThreeIsBlockedOrAnsweredByACounterFour) {
        . . . O O O . . . . .
        . . . . . . . . . . .
        . . . . . . . . . . .
-       . . . . . . . . . . .)", COLOUR_X, COLOUR_X});
+       . . . . . . . . . . .)",
+                             COLOUR_X, COLOUR_X});
   std::vector<Move> expected;
   for (Move e : entries(pos->threats(1), [](Move e) { return classOf(e) == CLASS_WIN_FOUR; }))
     expected.push_back(asColour(e, COLOUR_X));
@@ -149,18 +155,7 @@ TEST(Defences, OpenThreeIsBlockedOrAnsweredByACounterFour) {
 // Black must block a five-point that is forbidden to it: nothing holds, so
 // every candidate square Black may play is offered instead.
 TEST(Defences, BlackFallsBackToEveryPlayableCandidate) {
-  auto pos = testing::build({R"(
-       . . . . X . . . . . .
-       . . . . O . . . . . .
-       . . . . O . . . . . .
-       . . . . O . . . . . .
-       . . . . O . . . . . .
-       . X X X . X X . . . .
-       . . . . . . . . . . .
-       . . . . . . . . . . .
-       . . . . . . . . . . .
-       . . . . . . . . . . .
-       . . . . . . . . . . .)", COLOUR_X, COLOUR_X});
+  auto pos = testing::build({testing::FORBIDDEN_FIVE_POINT, COLOUR_X, COLOUR_X});
   ASSERT_EQ(pos->squareClass(makeSquare(4, 5), 0), CLASS_FORBIDDEN);
   std::vector<Move> expected;
   for (int x = 0; x < pos->width(); ++x)
@@ -188,7 +183,8 @@ TEST(Defences, DoubleThreeEntriesComeWithTheirDefencePoints) {
        . . . . . . O . . . .
        . . . . . . . . . . .
        . X . . . . . . . X .
-       . . . . . . . . . . .)", COLOUR_X, COLOUR_X});
+       . . . . . . . . . . .)",
+                             COLOUR_X, COLOUR_X});
   std::vector<Move> expected;
   for (Move e : entries(pos->threats(1), [](Move e) { return classOf(e) == CLASS_DOUBLE_THREE; })) {
     EXPECT_EQ(squareOf(e), makeSquare(6, 5));
@@ -217,7 +213,8 @@ TEST(Defences, FourThreeAnswersThenThreeLineCells) {
        . . . . . O X . . . .
        . . . . . . X . . . .
        . . . . . . . . . . .
-       . . . . . . . . . . .)", COLOUR_X, COLOUR_X});
+       . . . . . . . . . . .)",
+                             COLOUR_X, COLOUR_X});
   std::vector<Move> expected;
   for (Move e : entries(pos->threats(1), [](Move e) { return classOf(e) == CLASS_FOUR_THREE; })) {
     EXPECT_EQ(squareOf(e), makeSquare(5, 5));
@@ -246,7 +243,8 @@ TEST(Defences, BlackWalksItsFourLinesThroughAForbiddenBlockingPoint) {
        . . . . . O X . . . .
        . . . . . . X . . . .
        . . . . . . O . . . .
-       . . . . . . . . . . .)", COLOUR_X, COLOUR_X});
+       . . . . . . . . . . .)",
+                             COLOUR_X, COLOUR_X});
   ASSERT_EQ(pos->squareClass(makeSquare(6, 5), 0), CLASS_FORBIDDEN);
   std::vector<Move> expected;
   for (Move e : entries(pos->threats(1), [](Move e) { return classOf(e) == CLASS_FOUR_THREE; }))
@@ -277,7 +275,8 @@ TEST(Defences, WhiteAnswersAFourThreeNearABlackFourSquare) {
        . . . . . X . . . . .
        . . . . . . . . . . .
        . . . . . . . . . . .
-       . . . . . . . . . . .)", COLOUR_X, COLOUR_O});
+       . . . . . . . . . . .)",
+                             COLOUR_X, COLOUR_O});
   ASSERT_EQ(pos->squareClass(makeSquare(5, 5), 0), CLASS_FOUR_THREE);
   std::vector<Move> expected;
   for (Move e : entries(pos->threats(0), [](Move e) { return classOf(e) == CLASS_FOUR_THREE; }))
@@ -302,7 +301,8 @@ TEST(Defences, ThreeDefencesNameTheKeyCellsOfBlackFourThrees) {
        . . . . . . X . . . .
        . . . . . . X . . . .
        . . . . . . . . . O .
-       . . . . . . . . . . .)", COLOUR_X, COLOUR_O});
+       . . . . . . . . . . .)",
+                             COLOUR_X, COLOUR_O});
   MoveEntry moves[MAX_GENERATED_MOVES];
   MoveEntry* end = addThreeDefences(*pos, makeMove(makeSquare(5, 5), COLOUR_X), moves);
   std::vector<Move> list;
@@ -326,7 +326,8 @@ TEST(Defences, WhiteEntryOnABlackDoubleThreePointBringsItsThreeDefences) {
        . . . . X . X . . . .
        . . . . . . . . . . .
        . . . . . . . . . . .
-       . . . . . . . . . . .)", COLOUR_X, COLOUR_O});
+       . . . . . . . . . . .)",
+                             COLOUR_X, COLOUR_O});
   const std::vector<Move> four = entries(pos->threats(1), [](Move e) { return classOf(e) == CLASS_WIN_FOUR; });
   ASSERT_EQ(four.size(), 1u);
   ASSERT_EQ(squareOf(four[0]), makeSquare(4, 5));

@@ -20,7 +20,7 @@ MoveEntry* moverQuietsUnfiltered(const Position& pos, MoveEntry* out) {
 struct GeneratorCase {
   const char* name;
   testing::Generator generate;
-  bool escapes;  // may keep forbidden squares when every candidate is one
+  bool escapes;   // may keep forbidden squares when every candidate is one
   bool filtered;  // removes forbidden squares for a Black mover
 };
 const GeneratorCase GENERATORS[] = {
@@ -42,12 +42,14 @@ bool anyPlayableCandidate(const Position& pos) {
 
 TEST(GeneratorProperties, MoverColourEmptySquaresAndNoForbiddenSquareForBlack) {
   int positions = 0, blackWithForbidden = 0;
-  for (uint32_t seed = 1; seed <= 24; ++seed) {
+  for (uint32_t seed = 1; seed <= 20; ++seed) {
     const testing::Game game = testing::randomGame(seed % 3 ? 15 : 20, 15, seed % 2 ? COLOUR_X : COLOUR_O, 60, seed);
-    for (size_t plies = 1; plies <= game.moves.size(); plies += 2) {
-      testing::Game prefix = game;
-      prefix.moves.resize(plies);
-      auto pos = testing::replay(prefix);
+    testing::Game empty = game;
+    empty.moves.clear();
+    auto pos = testing::replay(empty);
+    for (Move played : game.moves) {
+      pos->makeMove(played);
+      const int sideAfter = pos->sideToMove();
       for (int side = 0; side < 2; ++side) {
         pos->setSideToMove(side);
         ++positions;
@@ -65,12 +67,15 @@ TEST(GeneratorProperties, MoverColourEmptySquaresAndNoForbiddenSquareForBlack) {
           }
           if (black && g.filtered && forbidden > 0) {
             EXPECT_TRUE(g.escapes && int(list.size()) == forbiddenTotal(*pos))
-                << g.name << " gave Black a forbidden square\n" << boardToText(*pos);
+                << g.name << " gave Black a forbidden square\n"
+                << boardToText(*pos);
           }
-          if (black && g.generate == generateDefences && anyPlayableCandidate(*pos))
+          if (black && g.generate == generateDefences && anyPlayableCandidate(*pos)) {
             EXPECT_FALSE(list.empty()) << "Black defence list empty\n" << boardToText(*pos);
+          }
         }
       }
+      pos->setSideToMove(sideAfter);
     }
   }
   EXPECT_GT(positions, 1000);

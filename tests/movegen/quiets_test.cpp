@@ -47,7 +47,8 @@ TEST(Quiets, ListTheCandidateAreaInRowOrder) {
        . . . X . . .
        . . . . . . .
        . . . . . . .
-       . . . . . . .)", {.black = COLOUR_X, .toMove = COLOUR_O});
+       . . . . . . .)",
+                           {.black = COLOUR_X, .toMove = COLOUR_O});
   const int stamp[7][7] = {
       {1, 0, 0, 1, 0, 0, 1}, {0, 1, 1, 1, 1, 1, 0}, {0, 1, 1, 1, 1, 1, 0}, {1, 1, 1, 0, 1, 1, 1},
       {0, 1, 1, 1, 1, 1, 0}, {0, 1, 1, 1, 1, 1, 0}, {1, 0, 0, 1, 0, 0, 1},
@@ -71,7 +72,8 @@ TEST(Quiets, LeaveThreatSquaresOut) {
        . . . . . . . . .
        . . . . . . O . .
        . . . . . . . . .
-       . . . . . . . . .)", {.black = COLOUR_X, .toMove = COLOUR_X});
+       . . . . . . . . .)",
+                           {.black = COLOUR_X, .toMove = COLOUR_X});
   const std::vector<Move> list = generateQuietList(*pos);
   ASSERT_FALSE(list.empty());
   for (Move m : list) EXPECT_LE(pos->squareClass(squareOf(m), 0), CLASS_THREE_TWO) << squareX(m) << "," << squareY(m);

@@ -4,6 +4,7 @@
 
 #include "movegen/generators.h"
 #include "support/board_fixture.h"
+#include "threats/threat_fixtures.h"
 #include "threats/threat_test_support.h"
 
 namespace tavlik {
@@ -31,7 +32,8 @@ TEST(Threats, OnlyTheStrongestOwnThreats) {
     int onlyClass;  // 0: every own entry
   };
   const Case cases[] = {
-      {"five-point beside an open three", {R"(
+      {"five-point beside an open three",
+       {R"(
        . . . . . . . . . . .
        . . . . . . . . . . .
        . . . . . . . . . . .
@@ -42,8 +44,11 @@ TEST(Threats, OnlyTheStrongestOwnThreats) {
        . . . . . . . . . . .
        . . . . . . . O . . .
        . . . . O . . . . . .
-       . . . . . . . . . O .)", COLOUR_X, COLOUR_X}, CLASS_FIVE_POINT},
-      {"open three beside a four-three", {R"(
+       . . . . . . . . . O .)",
+        COLOUR_X, COLOUR_X},
+       CLASS_FIVE_POINT},
+      {"open three beside a four-three",
+       {R"(
        . . . . . . . . . . .
        . . . . . . . . . . .
        . . . . . . . . . . .
@@ -54,20 +59,12 @@ TEST(Threats, OnlyTheStrongestOwnThreats) {
        . . . . . X . . . . .
        . . . . . . . . . . .
        . . . . X X X . . . .
-       . . . . . . . . . O .)", COLOUR_O, COLOUR_X}, CLASS_WIN_FOUR},
-      {"decisive four-three", {R"(
-       . . . . . . . . . . .
-       . . . . . . . . . O .
-       . . . . . . . . . . .
-       . . . . . . . . . . .
-       . . . . . . . . . . .
-       . O X X X . . . . . .
-       . . . . . X . . . . .
-       . . . . . X . . . . .
-       . . . . . . . . . . .
-       . . . . . . . . . . .
-       . . . . . . . . . . .)", COLOUR_O, COLOUR_X}, CLASS_FOUR_THREE},
-      {"four-three spoilt by a four on its blocking point", {R"(
+       . . . . . . . . . O .)",
+        COLOUR_O, COLOUR_X},
+       CLASS_WIN_FOUR},
+      {"decisive four-three", {testing::FOUR_THREE, COLOUR_O, COLOUR_X}, CLASS_FOUR_THREE},
+      {"four-three spoilt by a four on its blocking point",
+       {R"(
        . . . . . . . . . . .
        . . . . . . . . . O .
        . . . . . . . . . . .
@@ -78,7 +75,9 @@ TEST(Threats, OnlyTheStrongestOwnThreats) {
        . . . . . X O . . . .
        . . . . . . O . . . .
        . . . . . . X . . . .
-       . . . . . . . . . . .)", COLOUR_O, COLOUR_X}, 0},
+       . . . . . . . . . . .)",
+        COLOUR_O, COLOUR_X},
+       0},
   };
   for (const Case& c : cases) {
     auto pos = testing::build(c.board);
@@ -93,36 +92,14 @@ TEST(Threats, OnlyTheStrongestOwnThreats) {
 // White four through (4, 5), where Black would make an overline: White is
 // given only the cell that makes that four, (4, 1).
 TEST(Threats, WhiteTakesTheForbiddenFivePointWin) {
-  auto pos = testing::build({R"(
-       . . . . X . . . . . .
-       . . . . . . . . . . .
-       . . . . O . . . . . .
-       . . . . O . . . . . .
-       . . . . O . . . . . .
-       . X X X . X X . . . .
-       . . . . X . . . . . .
-       . . . . . . . . . . .
-       . . . . . . . . . . .
-       . . . . . . . . . O .
-       . . . . . . . . . . .)", COLOUR_X, COLOUR_O});
+  auto pos = testing::build({testing::WHITE_FOUR_THROUGH_FORBIDDEN, COLOUR_X, COLOUR_O});
   EXPECT_EQ(threats(*pos), std::vector<Move>{withDirection(makeMove(makeSquare(4, 1), COLOUR_O), 1)});
 }
 
 // Without the win, White's list starts with Black's forbidden square, then
 // the key cells of White's lines through it, then White's own entries.
 TEST(Threats, WhiteListsForbiddenSquaresBeforeItsOwnEntries) {
-  auto pos = testing::build({R"(
-       . . . . X . . . . . .
-       . . . . . . . . . . .
-       . . . . . . . . . . .
-       . . . . O . . . . . .
-       . . . . O . . . . . .
-       . X X X . X X . . . .
-       . . . . X . . . . . .
-       . . . . . . . . . . .
-       . . . . . . . . . O .
-       . . . . . . . . . O .
-       . . . . . . . . . . .)", COLOUR_X, COLOUR_O});
+  auto pos = testing::build({testing::WHITE_THREE_THROUGH_FORBIDDEN, COLOUR_X, COLOUR_O});
   const std::vector<Move> list = threats(*pos);
   const std::vector<Move> own = ownEntries(*pos, ALL);
   ASSERT_GT(list.size(), own.size());
@@ -147,7 +124,8 @@ TEST(Threats, BlackNeverGetsAForbiddenSquare) {
        . . . . . O . . . . .
        . . . . . . . . . . .
        . . . . O . . O . . .
-       . . . . . . . . O . .)", COLOUR_X, COLOUR_X});
+       . . . . . . . . O . .)",
+                             COLOUR_X, COLOUR_X});
   ASSERT_EQ(pos->squareClass(makeSquare(4, 5), 0), CLASS_FORBIDDEN);
   const std::vector<Move> own = ownEntries(*pos, ALL);
   const std::vector<Move> allowed = ownEntries(*pos, [](Move e) { return classOf(e) != CLASS_FORBIDDEN; });

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "support/board_fixture.h"
+#include "threats/threat_fixtures.h"
 #include "threats/threat_test_support.h"
 
 namespace tavlik {
@@ -18,68 +19,19 @@ struct FlagCase {
   bool threatened;    // the flag when threatened is true
 };
 
+using testing::DOUBLE_THREE;
+using testing::FOUR_THREE;
+using testing::OPEN_THREE_AGAINST_FOUR;
+using testing::WHITE_FOUR_THROUGH_FORBIDDEN;
+
 const FlagCase CASES[] = {
-    {"a quiet square is never a threat move", {R"(
-       . . . . . . . . . . .
-       . . . . . . . . . O .
-       . . . . . . . . . . .
-       . . . . . . . . . . .
-       . . . . . . . . . . .
-       . O X X X . . . . . .
-       . . . . . X . . . . .
-       . . . . . X . . . . .
-       . . . . . . . . . . .
-       . . . . . . . . . . .
-       . . . . . . . . . . .)", COLOUR_O, COLOUR_X}, 9, 9, false, false},
-    {"a four-three while the opponent holds nothing of class 7 or more", {R"(
-       . . . . . . . . . . .
-       . . . . . . . . . O .
-       . . . . . . . . . . .
-       . . . . . . . . . . .
-       . . . . . . . . . . .
-       . O X X X . . . . . .
-       . . . . . X . . . . .
-       . . . . . X . . . . .
-       . . . . . . . . . . .
-       . . . . . . . . . . .
-       . . . . . . . . . . .)", COLOUR_O, COLOUR_X}, 5, 5, true, false},
-    {"an open-four square while the opponent has a five-point", {R"(
-       . . . . . . . . . . .
-       . . . . . . . . . . .
-       . . . . . . . . . . .
-       . . . X X X . . . . .
-       . . . . . . . . . . .
-       . . . . . . . . . . .
-       . . . . . . . . . . .
-       . . X O O O O . . . .
-       . . . . . . . . . . .
-       . . . . . . . . . . .
-       . . . . . . . . . . .)", COLOUR_X, COLOUR_X}, 2, 3, false, false},
-    {"a double three the opponent cannot stop with a four", {R"(
-       . . . . . . . . . . .
-       . . . . . . . . . . .
-       . . . . . . . . . . .
-       . . . . . . . . . . .
-       . . . . . . . . . . .
-       . . . . X X . . . . .
-       . . . . . . X . . . .
-       . . . . . . X . . . .
-       . . . . . . . . . . .
-       . O . . . . . . . O .
-       . . . . . . . . . . .)", COLOUR_O, COLOUR_X}, 6, 5, true, false},
-    {"White's four through a square forbidden to Black", {R"(
-       . . . . X . . . . . .
-       . . . . . . . . . . .
-       . . . . O . . . . . .
-       . . . . O . . . . . .
-       . . . . O . . . . . .
-       . X X X . X X . . . .
-       . . . . X . . . . . .
-       . . . . . . . . . . .
-       . . . . . . . . . . .
-       . . . . . . . . . O .
-       . . . . . . . . . . .)", COLOUR_X, COLOUR_O}, 4, 1, true, false},
-    {"White's four elsewhere while Black has a forbidden square", {R"(
+    {"a quiet square is never a threat move", {FOUR_THREE, COLOUR_O, COLOUR_X}, 9, 9, false, false},
+    {"four-three, the opponent holds no class 7+", {FOUR_THREE, COLOUR_O, COLOUR_X}, 5, 5, true, false},
+    {"open-four square against a five-point", {OPEN_THREE_AGAINST_FOUR, COLOUR_X, COLOUR_X}, 2, 3, false, false},
+    {"double three the opponent cannot four", {DOUBLE_THREE, COLOUR_O, COLOUR_X}, 6, 5, true, false},
+    {"White's four through a forbidden square", {WHITE_FOUR_THROUGH_FORBIDDEN, COLOUR_X, COLOUR_O}, 4, 1, true, false},
+    {"White's four elsewhere while Black has a forbidden square",
+     {R"(
        . . . . X . . . . . .
        . . . . . . . . . . .
        . . . . . . . . . . .
@@ -90,7 +42,9 @@ const FlagCase CASES[] = {
        . . . . . . . . . O .
        . . . . . . . . . O .
        . . . . . . . . . O .
-       . . . . . . . . . X .)", COLOUR_X, COLOUR_O}, 9, 6, false, false},
+       . . . . . . . . . X .)",
+      COLOUR_X, COLOUR_O},
+     9, 6, false, false},
 };
 
 TEST(ThreatMoveFlag, Fixtures) {

@@ -4,6 +4,7 @@
 
 #include "board/position_check.h"
 #include "support/board_fixture.h"
+#include "threats/threat_fixtures.h"
 #include "threats/threat_test_support.h"
 
 namespace tavlik {
@@ -20,7 +21,8 @@ struct AssessCase {
 
 // Black is X unless the case says otherwise. Rows are y, columns x.
 const AssessCase ASSESS_CASES[] = {
-    {"own five on the board", {R"(
+    {"own five on the board",
+     {R"(
        . . . . . . . . . . .
        . . . . . . . . . . .
        . . . . . . . . . . .
@@ -31,8 +33,11 @@ const AssessCase ASSESS_CASES[] = {
        . . O O O . . . . . .
        . . . . . . . . O . .
        . . . . . . . . . . .
-       . . . . . . . . . . O)", COLOUR_X, COLOUR_X}, 1},
-    {"opponent five on the board", {R"(
+       . . . . . . . . . . O)",
+      COLOUR_X, COLOUR_X},
+     1},
+    {"opponent five on the board",
+     {R"(
        . . . . . . . . . . .
        . . . . . . . . . . .
        . . . . . . . . . . .
@@ -43,8 +48,11 @@ const AssessCase ASSESS_CASES[] = {
        . . O O O . . . . . .
        . . . . . . . . O . .
        . . . . . . . . . . .
-       . . . . . . . . . . O)", COLOUR_X, COLOUR_O}, -1},
-    {"own five-point wins even against opponent five-points", {R"(
+       . . . . . . . . . . O)",
+      COLOUR_X, COLOUR_O},
+     -1},
+    {"own five-point wins even against opponent five-points",
+     {R"(
        . . . . . . . . . . .
        . . . . . . . . . . .
        . . . . . . . . . . .
@@ -55,8 +63,11 @@ const AssessCase ASSESS_CASES[] = {
        . . . O O O O . . . .
        . . . . . . . . . . .
        . . . . . . . . . . .
-       . . . . . . . . . . .)", COLOUR_X, COLOUR_X}, 2},
-    {"two opponent five-points", {R"(
+       . . . . . . . . . . .)",
+      COLOUR_X, COLOUR_X},
+     2},
+    {"two opponent five-points",
+     {R"(
        . . . . . . . . . . .
        . X . . . . . . . X .
        . . . . . . . . . . .
@@ -67,20 +78,12 @@ const AssessCase ASSESS_CASES[] = {
        . . . O O O O . . . .
        . . . . . . . . . . .
        . X . . . . . . . X .
-       . . . . . . . . . . .)", COLOUR_X, COLOUR_X}, -3},
-    {"the opponent's only five-point is forbidden to Black", {R"(
-       . . . . X . . . . . .
-       . . . . O . . . . . .
-       . . . . O . . . . . .
-       . . . . O . . . . . .
-       . . . . O . . . . . .
-       . X X X . X X . . . .
-       . . . . . . . . . . .
-       . . . . . . . . . . .
-       . . . . . . . . . . .
-       . . . . . . . . . . .
-       . . . . . . . . . . .)", COLOUR_X, COLOUR_X}, -3},
-    {"blocking the opponent's five-point holds", {R"(
+       . . . . . . . . . . .)",
+      COLOUR_X, COLOUR_X},
+     -3},
+    {"the opponent's only five-point is forbidden to Black", {testing::FORBIDDEN_FIVE_POINT, COLOUR_X, COLOUR_X}, -3},
+    {"blocking the opponent's five-point holds",
+     {R"(
        . . . . . . . . . . .
        . X . . . . . . . . .
        . . . . . . . . . . .
@@ -91,8 +94,11 @@ const AssessCase ASSESS_CASES[] = {
        . . X O O O O . . . .
        . . . . . . . . . . .
        . X . . . . . . . . .
-       . . . . . . . . . . .)", COLOUR_X, COLOUR_X}, 0},
-    {"blocking the five-point leaves an open three", {R"(
+       . . . . . . . . . . .)",
+      COLOUR_X, COLOUR_X},
+     0},
+    {"blocking the five-point leaves an open three",
+     {R"(
        . . . . . . . . . . .
        . X . . . . . . . . .
        . . . . . . . O . . .
@@ -103,8 +109,11 @@ const AssessCase ASSESS_CASES[] = {
        . . X O O O O . . . .
        . . . . . . . . . . .
        . X . . . . . . . X .
-       . . . . . . . . . . .)", COLOUR_X, COLOUR_X}, -5},
-    {"own open-four point", {R"(
+       . . . . . . . . . . .)",
+      COLOUR_X, COLOUR_X},
+     -5},
+    {"own open-four point",
+     {R"(
        . . . . . . . . . . .
        . . . . . . . . . . .
        . . . . . . . . . . .
@@ -115,20 +124,14 @@ const AssessCase ASSESS_CASES[] = {
        . . . . . . . O . . .
        . . . . O . . . . . .
        . . . . . . . . . O .
-       . . . . . . . . . . .)", COLOUR_X, COLOUR_X}, 4},
-    {"White's four through a square forbidden to Black", {R"(
-       . . . . X . . . . . .
-       . . . . . . . . . . .
-       . . . . O . . . . . .
-       . . . . O . . . . . .
-       . . . . O . . . . . .
-       . X X X . X X . . . .
-       . . . . X . . . . . .
-       . . . . . . . . . . .
-       . . . . . . . . . . .
-       . . . . . . . . . O .
-       . . . . . . . . . . .)", COLOUR_X, COLOUR_O}, 4},
-    {"two opponent open threes and no four", {R"(
+       . . . . . . . . . . .)",
+      COLOUR_X, COLOUR_X},
+     4},
+    {"White's four through a square forbidden to Black",
+     {testing::WHITE_FOUR_THROUGH_FORBIDDEN, COLOUR_X, COLOUR_O},
+     4},
+    {"two opponent open threes and no four",
+     {R"(
        . . . . . . . . . . .
        . . . . . . . . . . .
        . . . O O O . . . . .
@@ -139,44 +142,17 @@ const AssessCase ASSESS_CASES[] = {
        . . . . . . . . . . .
        . . . O O O . . . . .
        . . . . . . . . . . .
-       . X . . . . . . . X .)", COLOUR_X, COLOUR_X}, -5},
-    {"four-three", {R"(
-       . . . . . . . . . . .
-       . . . . . . . . . O .
-       . . . . . . . . . . .
-       . . . . . . . . . . .
-       . . . . . . . . . . .
-       . O X X X . . . . . .
-       . . . . . X . . . . .
-       . . . . . X . . . . .
-       . . . . . . . . . . .
-       . . . . . . . . . . .
-       . . . . . . . . . . .)", COLOUR_O, COLOUR_X}, 6, makeSquare(5, 5)},
-    {"four-three answered by a four on its blocking point", {R"(
-       . . . . . . . . . . .
-       . . . . . . . . . O .
-       . . . . . . . . . . .
-       . . . . . . . . . . .
-       . . . . . . . X X X O
-       . O X X X . . . . . .
-       . . . . . X O . . . .
-       . . . . . X O . . . .
-       . . . . . . O . . . .
-       . . . . . . X . . . .
-       . . . . . . . . . . .)", COLOUR_O, COLOUR_X}, 0},
-    {"double three the opponent cannot stop with a four", {R"(
-       . . . . . . . . . . .
-       . . . . . . . . . . .
-       . . . . . . . . . . .
-       . . . . . . . . . . .
-       . . . . . . . . . . .
-       . . . . X X . . . . .
-       . . . . . . X . . . .
-       . . . . . . X . . . .
-       . . . . . . . . . . .
-       . O . . . . . . . O .
-       . . . . . . . . . . .)", COLOUR_O, COLOUR_X}, 6, makeSquare(6, 5)},
-    {"Black with a forbidden point blocks an open three", {R"(
+       . X . . . . . . . X .)",
+      COLOUR_X, COLOUR_X},
+     -5},
+    {"four-three", {testing::FOUR_THREE, COLOUR_O, COLOUR_X}, 6, makeSquare(5, 5)},
+    {"four-three answered by a four on its blocking point", {testing::FOUR_THREE_ANSWERED, COLOUR_O, COLOUR_X}, 0},
+    {"double three the opponent cannot stop with a four",
+     {testing::DOUBLE_THREE, COLOUR_O, COLOUR_X},
+     6,
+     makeSquare(6, 5)},
+    {"Black with a forbidden point blocks an open three",
+     {R"(
        . . . . . . . . . . .
        . . . . . . . . . . .
        . . . . . . . . . . .
@@ -187,8 +163,11 @@ const AssessCase ASSESS_CASES[] = {
        . . . O O O . . . . .
        . . . . . . . . . . .
        . O X X X . X X . O .
-       . . . . . . . . . . .)", COLOUR_X, COLOUR_X}, 0},
-    {"Black with a forbidden point against two open threes", {R"(
+       . . . . . . . . . . .)",
+      COLOUR_X, COLOUR_X},
+     0},
+    {"Black with a forbidden point against two open threes",
+     {R"(
        . . . . . . . . . . .
        . . . . . . . . . . .
        . . . O O O . . . . .
@@ -199,8 +178,11 @@ const AssessCase ASSESS_CASES[] = {
        . . . O O O . . . . .
        . . . . . . . . . . .
        . O X X X . X X . O .
-       . . . . . . . . . . .)", COLOUR_X, COLOUR_X}, -5},
-    {"nothing decided", {R"(
+       . . . . . . . . . . .)",
+      COLOUR_X, COLOUR_X},
+     -5},
+    {"nothing decided",
+     {R"(
        . . . . . . . . . . .
        . . . . . . . . . . .
        . . . . . . . . . . .
@@ -211,7 +193,9 @@ const AssessCase ASSESS_CASES[] = {
        . . . . . . . . . . .
        . . . . . . . . . . .
        . . . . . . . . . . .
-       . . . . . . . . . . .)", COLOUR_X, COLOUR_X}, 0},
+       . . . . . . . . . . .)",
+      COLOUR_X, COLOUR_X},
+     0},
 };
 
 TEST(AssessThreats, DecidesFixtures) {
@@ -258,7 +242,8 @@ struct DefendCase {
 };
 
 const DefendCase DEFEND_CASES[] = {
-    {"own five-point against an opponent open-four point", {R"(
+    {"own five-point against an opponent open-four point",
+     {R"(
        . . . . . . . . . . .
        . . . . . . . . . . .
        . . . . . . . . . . .
@@ -269,8 +254,11 @@ const DefendCase DEFEND_CASES[] = {
        . . . O O O . . . . .
        . . . . . . . . . . .
        . . . . . . . . . . .
-       . . . . . . . . . . .)", COLOUR_X, COLOUR_X}, false},
-    {"opponent open three, nothing of our own", {R"(
+       . . . . . . . . . . .)",
+      COLOUR_X, COLOUR_X},
+     false},
+    {"opponent open three, nothing of our own",
+     {R"(
        . . . . . . . . . . .
        . . . . . . . . . . .
        . X . . . . . . . . .
@@ -281,20 +269,12 @@ const DefendCase DEFEND_CASES[] = {
        . . . O O O . . . . .
        . . . . . . . . . . .
        . . . . . . . . . . .
-       . . . . . . . . . . .)", COLOUR_X, COLOUR_X}, true},
-    {"own open three against an opponent four", {R"(
-       . . . . . . . . . . .
-       . . . . . . . . . . .
-       . . . . . . . . . . .
-       . . . X X X . . . . .
-       . . . . . . . . . . .
-       . . . . . . . . . . .
-       . . . . . . . . . . .
-       . . X O O O O . . . .
-       . . . . . . . . . . .
-       . . . . . . . . . . .
-       . . . . . . . . . . .)", COLOUR_X, COLOUR_X}, true},
-    {"opponent double three and no four of ours", {R"(
+       . . . . . . . . . . .)",
+      COLOUR_X, COLOUR_X},
+     true},
+    {"own open three against an opponent four", {testing::OPEN_THREE_AGAINST_FOUR, COLOUR_X, COLOUR_X}, true},
+    {"opponent double three and no four of ours",
+     {R"(
        . . . . . . . . . . .
        . . . . . . . . . . .
        . X . . . . . . . . .
@@ -305,32 +285,15 @@ const DefendCase DEFEND_CASES[] = {
        . . . . . . O . . . .
        . . . . . . . . . . .
        . . . . . . . . . . .
-       . . . . . . . . . . .)", COLOUR_X, COLOUR_X}, true},
-    {"own double three, the opponent cannot four", {R"(
-       . . . . . . . . . . .
-       . . . . . . . . . . .
-       . . . . . . . . . . .
-       . . . . . . . . . . .
-       . . . . . . . . . . .
-       . . . . X X . . . . .
-       . . . . . . X . . . .
-       . . . . . . X . . . .
-       . . . . . . . . . . .
-       . O . . . . . . . O .
-       . . . . . . . . . . .)", COLOUR_O, COLOUR_X}, false},
-    {"Black to move, White's four through a forbidden point", {R"(
-       . . . . X . . . . . .
-       . . . . . . . . . . .
-       . . . . O . . . . . .
-       . . . . O . . . . . .
-       . . . . O . . . . . .
-       . X X X . X X . . . .
-       . . . . X . . . . . .
-       . . . . . . . . . . .
-       . . . . . . . . . . .
-       . . . . . . . . . O .
-       . . . . . . . . . . .)", COLOUR_X, COLOUR_X}, true},
-    {"quiet position", {R"(
+       . . . . . . . . . . .)",
+      COLOUR_X, COLOUR_X},
+     true},
+    {"own double three, the opponent cannot four", {testing::DOUBLE_THREE, COLOUR_O, COLOUR_X}, false},
+    {"Black to move, White's four through a forbidden point",
+     {testing::WHITE_FOUR_THROUGH_FORBIDDEN, COLOUR_X, COLOUR_X},
+     true},
+    {"quiet position",
+     {R"(
        . . . . . . . . . . .
        . . . . . . . . . . .
        . . . . . . . . . . .
@@ -341,7 +304,9 @@ const DefendCase DEFEND_CASES[] = {
        . . . . . . . . . . .
        . . . . . . . . . . .
        . . . . . . . . . . .
-       . . . . . . . . . . .)", COLOUR_X, COLOUR_X}, false},
+       . . . . . . . . . . .)",
+      COLOUR_X, COLOUR_X},
+     false},
 };
 
 TEST(MustDefend, Fixtures) {
@@ -352,18 +317,7 @@ TEST(MustDefend, Fixtures) {
 }
 
 TEST(ForbiddenPointWin, OnlyForWhiteWithAFourThroughAForbiddenSquare) {
-  const char* drawing = R"(
-       . . . . X . . . . . .
-       . . . . . . . . . . .
-       . . . . O . . . . . .
-       . . . . O . . . . . .
-       . . . . O . . . . . .
-       . X X X . X X . . . .
-       . . . . X . . . . . .
-       . . . . . . . . . . .
-       . . . . . . . . . . .
-       . . . . . . . . . O .
-       . . . . . . . . . . .)";
+  const char* drawing = testing::WHITE_FOUR_THROUGH_FORBIDDEN;
   auto whiteToMove = testing::build({drawing, COLOUR_X, COLOUR_O});
   EXPECT_TRUE(forbiddenPointWin(*whiteToMove));
   EXPECT_TRUE(forbiddenListTest(*whiteToMove, whiteToMove->threats(0), 1));
@@ -371,18 +325,7 @@ TEST(ForbiddenPointWin, OnlyForWhiteWithAFourThroughAForbiddenSquare) {
   EXPECT_FALSE(forbiddenPointWin(*blackToMove));
 
   // Without the White stone at (4, 2) White has no four line through (4, 5).
-  auto noFour = testing::build({R"(
-       . . . . X . . . . . .
-       . . . . . . . . . . .
-       . . . . . . . . . . .
-       . . . . O . . . . . .
-       . . . . O . . . . . .
-       . X X X . X X . . . .
-       . . . . X . . . . . .
-       . . . . . . . . . . .
-       . . . . . . . . . O .
-       . . . . . . . . . O .
-       . . . . . . . . . . .)", COLOUR_X, COLOUR_O});
+  auto noFour = testing::build({testing::WHITE_THREE_THROUGH_FORBIDDEN, COLOUR_X, COLOUR_O});
   EXPECT_FALSE(forbiddenPointWin(*noFour));
   EXPECT_FALSE(forbiddenListTest(*noFour, noFour->threats(0), 1));
 }

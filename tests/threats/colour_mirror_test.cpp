@@ -7,10 +7,10 @@
 
 #include <vector>
 
+#include "board/patterns.h"
 #include "movegen/generators.h"
 #include "search/threat_flag.h"
 #include "support/board_fixture.h"
-#include "board/patterns.h"
 #include "threats/assess.h"
 #include "threats/evaluate.h"
 #include "threats/threat_test_support.h"

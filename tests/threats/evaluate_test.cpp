@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "support/board_fixture.h"
+#include "threats/threat_fixtures.h"
 #include "threats/threat_reading.h"
 #include "threats/threat_test_support.h"
 
@@ -40,7 +41,8 @@ TEST(Evaluate, LoneStoneIsItsStoneScoreAndPositionalValue) {
        . . . . . . . . . . . . . . .
        . . . . . . . . . . . . . . .
        . . . . . . . . . . . . . . .
-       . . . . . . . . . . . . . . .)", COLOUR_X, COLOUR_O});
+       . . . . . . . . . . . . . . .)",
+                             COLOUR_X, COLOUR_O});
   EXPECT_EQ(evaluate(*pos), -597);
   pos->setSideToMove(1);
   EXPECT_EQ(evaluate(*pos), 597);
@@ -61,18 +63,7 @@ int classTerm(const Position& pos) {
 // column) and three empty lines (kind 1), 4 x 402 in all, which counts for
 // White when White is to move and not otherwise.
 TEST(Evaluate, ForbiddenPointCountsForWhiteToMove) {
-  const char* drawing = R"(
-       . . . . X . . . . . .
-       . . . . . . . . . . .
-       . . . . O . . . . . .
-       . . . . O . . . . . .
-       . . . . O . . . . . .
-       . X X X . X X . . . .
-       . . . . X . . . . . .
-       . . . . . . . . . . .
-       . . . . . . . . . . .
-       . . . . . . . . . O .
-       . . . . . . . . . . .)";
+  const char* drawing = testing::WHITE_FOUR_THROUGH_FORBIDDEN;
   auto white = testing::build({drawing, COLOUR_X, COLOUR_O});
   ASSERT_EQ(forbiddenTotal(*white), 1);
   EXPECT_EQ(evaluate(*white), -(4 * (classTerm(*white) - 4 * FORBIDDEN_FOUR_LINE_VALUE) / 32));

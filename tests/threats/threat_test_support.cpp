@@ -14,9 +14,7 @@ std::string swapColours(std::string_view drawing) {
   return text;
 }
 
-bool fiveStands(const Position& pos) {
-  return pos.classCount(0, CLASS_FIVE) + pos.classCount(1, CLASS_FIVE) > 0;
-}
+bool fiveStands(const Position& pos) { return pos.classCount(0, CLASS_FIVE) + pos.classCount(1, CLASS_FIVE) > 0; }
 
 }  // namespace
 
@@ -53,10 +51,10 @@ Game randomGame(int width, int height, uint32_t black, int stones, uint32_t seed
           if (pos->squareClass(makeSquare(x, y), opp) == CLASS_FIVE_POINT) offer(makeSquare(x, y));
     }
     if (choices.empty() && next(2) == 0) {
-      for (MoveEntry* m = moves, *end = generateThreats(*pos, moves); m != end; ++m) offer(squareOf(m->move));
+      for (MoveEntry *m = moves, *end = generateThreats(*pos, moves); m != end; ++m) offer(squareOf(m->move));
     }
     if (choices.empty()) {
-      for (MoveEntry* m = moves, *end = generateQuietsUnfiltered(*pos, mover, moves); m != end; ++m)
+      for (MoveEntry *m = moves, *end = generateQuietsUnfiltered(*pos, mover, moves); m != end; ++m)
         offer(squareOf(m->move));
     }
     if (choices.empty()) break;
@@ -185,7 +183,8 @@ bool winsWithinThree(Position& pos) {
     const Move m = makeMove(s, colourBitsOf(a));
     pos.makeMove(m);
     const std::vector<Square> fives = fiveSquares(pos, a);
-    const bool wins = fiveSquares(pos, d).empty() && (fives.size() >= 2 || (fives.size() == 1 && !legalFor(pos, fives[0], d)));
+    const bool wins =
+        fiveSquares(pos, d).empty() && (fives.size() >= 2 || (fives.size() == 1 && !legalFor(pos, fives[0], d)));
     pos.undoMove(m);
     if (wins) return true;
   }
