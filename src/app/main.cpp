@@ -1,2 +1,39 @@
-// Program entry: start-up, then the command loop or the benchmark.
-int main() { return 0; }
+// Program entry: start-up, then the command loop (or the benchmark), then
+// shutdown. Every normal end exits with status 0.
+#include <string>
+#include <vector>
+
+#include "app/command_loop.h"
+#include "app/options.h"
+#include "board/patterns.h"
+#include "protocol/engine.h"
+#include "protocol/fatal.h"
+#include "protocol/output.h"
+#include "protocol/xorshift.h"
+#include "search/reductions.h"
+
+int main(int argc, char** argv) {
+  using namespace tavlik;
+
+  installTerminationHandler();
+  seedRandomGenerator();
+  const StartOptions options = readOptions(std::vector<std::string>(argv + 1, argv + argc));
+  Logger::createFolder();
+  initReductions(CAUTION_FACTOR_DEFAULT);
+  initPatternTables();  // both line-table sets and the combined classes, before any Position exists
+  // Thread pool: setThreadCount(options.threads, options.multiPv).
+  // Transposition table: resize(options.hashBytes).
+
+  if (options.bench) {
+    // The benchmark runs here; standard input is never read.
+    printLine("ERROR BENCH is not available yet");
+    return 0;
+  }
+
+  {
+    Engine engine(options.script);
+    // Database: openDatabase(options.databasePath) when the path is not empty.
+    runCommandLoop(engine);
+  }
+  return 0;
+}

@@ -24,7 +24,6 @@ struct LineView {
 constexpr int WINDOW_CELLS = 11;
 constexpr int CENTRE_CELL = 5;
 constexpr uint16_t CENTRE_BIT = 1u << CENTRE_CELL;
-constexpr uint16_t WINDOW_BITS = (1u << WINDOW_CELLS) - 1;
 
 // What P has on the line through the centre once the centre holds a P stone.
 enum class Level : uint8_t { NONE, FOUR, DOUBLE_FOUR, OPEN_FOUR, OVERLINE, FIVE };

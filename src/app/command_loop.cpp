@@ -1,0 +1,70 @@
+#include "app/command_loop.h"
+
+#include "protocol/command_table.h"
+#include "protocol/engine.h"
+#include "protocol/info.h"
+#include "protocol/parse.h"
+
+namespace tavlik {
+
+namespace {
+
+constexpr const char* ABOUT_TEXT = "name=\"Tavlik\", version=\"0.1-main-1\", build=\"" __DATE__
+                                   "\", variant=\"Renju\", author=\"Tavlik developers\", country=\"-\"";
+
+// END, or the end of input: let a running search answer, then say goodbye to
+// a wrapper.
+void finishSession(Engine& engine) {
+  engine.waitForSearchFinished();
+  if (engine.wrapperMode) engine.sendMessage("END");
+}
+
+// A command whose handler is not built yet answers one line.
+void answerNotAvailable(Engine& engine, CommandId id) {
+  engine.sendJoined("ERROR ", std::string(commandWord(id)) + " is not available yet");
+}
+
+// Runs the handler of a recognised command other than END.
+void dispatch(Engine& engine, CommandId id, const std::string& arguments) {
+  switch (id) {
+    case CommandId::ABOUT: engine.sendText(ABOUT_TEXT); break;
+    case CommandId::EVAL:
+      // The static threat assessment of the side to move runs here, its
+      // result discarded, once it exists.
+      break;
+    case CommandId::INFO: handleInfo(engine, arguments); break;
+    case CommandId::PARAMS: break;
+    case CommandId::WRAPPER: engine.wrapperMode = 1; break;
+    case CommandId::YXSWAP2STEP2: break;  // GUI mode only, set before dispatch
+    default: answerNotAvailable(engine, id); break;
+  }
+}
+
+}  // namespace
+
+bool runCommand(Engine& engine, std::string line) {
+  upperCase(line);
+  const CommandLine command = lookupCommand(line);
+
+  if (engine.thinking.load() && !runsDuringSearch(command.id)) {
+    engine.sendText("MESSAGE : BAD COMMAND " + line + " IN SEARCH MODE");
+    return true;
+  }
+  if (command.id == CommandId::END) return false;
+  if (command.id == CommandId::UNKNOWN) {
+    engine.sendJoined("UNKNOWN ", line);
+    return true;
+  }
+  if (setsGuiMode(command.id)) engine.guiMode = 1;
+  dispatch(engine, command.id, command.arguments);
+  return true;
+}
+
+void runCommandLoop(Engine& engine) {
+  std::string line;
+  while (engine.readLine(line) && runCommand(engine, std::move(line))) {
+  }
+  finishSession(engine);
+}
+
+}  // namespace tavlik

@@ -1,0 +1,54 @@
+#include "app/options.h"
+
+#include <climits>
+#include <strings.h>
+
+#include "protocol/parse.h"
+
+namespace tavlik {
+
+namespace {
+
+bool sameWord(const std::string& word, const char* keyword) { return strcasecmp(word.c_str(), keyword) == 0; }
+
+// atoi-like: optional sign and leading digits, anything else 0; saturated to int.
+int64_t toInt(const std::string& text) {
+  const int64_t value = parseLeadingInteger(text).value_or(0);
+  return value < INT_MIN ? INT_MIN : value > INT_MAX ? INT_MAX : value;
+}
+
+}  // namespace
+
+StartOptions readOptions(const std::vector<std::string>& words) {
+  StartOptions options;
+  for (size_t i = 0; i < words.size(); ++i) {
+    const std::string& word = words[i];
+    const bool hasValue = i + 1 < words.size();
+    if (sameWord(word, "BENCH")) {
+      options.bench = true;
+    } else if (sameWord(word, "THREADS")) {
+      if (!hasValue) continue;
+      const int64_t n = toInt(words[++i]);
+      options.threads = n > 0 ? n : 1;
+    } else if (sameWord(word, "MULTIPV")) {
+      if (!hasValue) continue;
+      const int64_t n = toInt(words[++i]);
+      options.multiPv = n > 0 ? n : 1;
+    } else if (sameWord(word, "HASH_SIZE")) {
+      if (!hasValue) continue;
+      const int64_t n = toInt(words[++i]);
+      options.hashBytes = n > 0 ? n * 1024 : DEFAULT_MAX_MEMORY;
+    } else if (sameWord(word, "DATABASE")) {
+      if (hasValue) options.databasePath = words[++i];
+    } else if (sameWord(word, "COMMANDS")) {
+      if (!hasValue) continue;
+      options.script = words[++i];
+      for (char& c : options.script)
+        c = c == '#' ? ' ' : c == '$' ? '\n' : c;
+    }
+    // TRACE, DEBUG, INFO, WARN, ERROR and unknown words: nothing to do.
+  }
+  return options;
+}
+
+}  // namespace tavlik

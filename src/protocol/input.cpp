@@ -1,0 +1,95 @@
+#include "protocol/input.h"
+
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <cstring>
+#include <thread>
+
+#include "protocol/parse.h"
+
+namespace tavlik {
+
+void InputQueue::push(std::string line) {
+  {
+    std::lock_guard<std::mutex> guard(lock);
+    lines.push_back(std::move(line));
+  }
+  notEmpty.notify_one();
+}
+
+void InputQueue::close() {
+  {
+    std::lock_guard<std::mutex> guard(lock);
+    closed = true;
+  }
+  notEmpty.notify_all();
+}
+
+bool InputQueue::take(std::string& line) {
+  std::unique_lock<std::mutex> guard(lock);
+  notEmpty.wait(guard, [this] { return !lines.empty() || closed; });
+  if (lines.empty()) return false;
+  line = std::move(lines.front());
+  lines.pop_front();
+  return true;
+}
+
+void queueScript(InputQueue& queue, std::string_view script) {
+  std::string text(script);
+  upperCase(text);
+  text = trimBlanks(text);
+  if (text.empty()) return;
+  std::string_view rest = text;
+  for (size_t feed = rest.find('\n'); feed != std::string_view::npos; feed = rest.find('\n')) {
+    queue.push(trimBlanks(rest.substr(0, feed)));
+    rest.remove_prefix(feed + 1);
+  }
+  queue.push(trimBlanks(rest));
+}
+
+namespace {
+
+// Queues one complete input line; true when the reader must stop after it.
+bool deliverLine(InputQueue& queue, std::string& line) {
+  upperCase(line);
+  if (line == "END") queue.requestStop();
+  if (!line.empty()) queue.push(std::move(line));
+  line.clear();
+  return queue.stopRequested();
+}
+
+}  // namespace
+
+void readInput(InputQueue& queue, int fd) {
+  char buffer[1 << 16];
+  std::string line;
+  bool stopped = queue.stopRequested();
+  while (!stopped) {
+    const ssize_t count = ::read(fd, buffer, sizeof buffer);
+    if (count < 0 && errno == EINTR) continue;
+    if (count <= 0) {
+      // End of input or a read error: a last line without a line feed still counts.
+      if (!line.empty()) deliverLine(queue, line);
+      break;
+    }
+    const char* p = buffer;
+    const char* end = buffer + count;
+    while (p < end && !stopped) {
+      const char* feed = static_cast<const char*>(std::memchr(p, '\n', size_t(end - p)));
+      const char* pieceEnd = feed ? feed : end;
+      line.append(p, std::min(size_t(pieceEnd - p), MAX_LINE_BYTES - line.size()));
+      if (!feed) break;
+      stopped = deliverLine(queue, line);
+      p = feed + 1;
+    }
+  }
+  queue.close();
+}
+
+void startInputReader(std::shared_ptr<InputQueue> queue, int fd) {
+  std::thread([queue, fd] { readInput(*queue, fd); }).detach();
+}
+
+}  // namespace tavlik

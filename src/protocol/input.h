@@ -1,0 +1,70 @@
+// How protocol text reaches the command thread: the InputQueue of pending
+// lines, the reader thread that copies standard input into it, and the
+// queuing of the start-up script.
+//
+// Threads: the reader (or, before it starts, the Engine constructor) is the
+// only producer; the command thread is the only consumer. The queue is shared
+// through a std::shared_ptr, so the detached reader may outlive the Engine
+// without touching freed memory.
+//
+// End of input: when the reader stops (end of standard input, a read error,
+// or after it queued a line that is exactly "END") it closes the queue. Once
+// the queue is closed and empty, take() returns false instead of waiting, so
+// the command loop and the handlers that read follow-up lines can finish.
+#pragma once
+
+#include <atomic>
+#include <condition_variable>
+#include <cstddef>
+#include <deque>
+#include <memory>
+#include <mutex>
+#include <string>
+#include <string_view>
+
+namespace tavlik {
+
+// Bytes kept of one input line; the rest of a longer line is dropped, so an
+// endless line cannot exhaust memory. Far above any real protocol line.
+constexpr size_t MAX_LINE_BYTES = size_t(4) << 20;
+
+class InputQueue {
+ public:
+  // Appends a line and wakes the consumer once.
+  void push(std::string line);
+
+  // No line will arrive any more; wakes the consumer.
+  void close();
+
+  // Waits for the oldest line and moves it into `line`. Returns false, without
+  // waiting, once the queue is closed and empty.
+  bool take(std::string& line);
+
+  // The reader stop mark: set by the reader after "END" and by the Engine when
+  // it is destroyed; the reader ends at its next line once it is set.
+  void requestStop() { stopMark.store(true); }
+  bool stopRequested() const { return stopMark.load(); }
+
+ private:
+  std::mutex lock;                  // guards lines and closed
+  std::condition_variable notEmpty;
+  std::deque<std::string> lines;    // oldest first
+  bool closed = false;
+  std::atomic<bool> stopMark{false};
+};
+
+// Queues the start-up script: upper-cased, cut at line feeds, each piece
+// trimmed and queued even when empty. A script that is blank as a whole
+// queues nothing.
+void queueScript(InputQueue& queue, std::string_view script);
+
+// The reader thread's body: reads lines from `fd` until end of input, a read
+// error, or the stop mark; upper-cases each line, sets the stop mark on a line
+// that is exactly "END", queues every non-empty line (a final line without a
+// line feed included) and closes the queue when it ends.
+void readInput(InputQueue& queue, int fd);
+
+// Starts readInput on its own thread and detaches it.
+void startInputReader(std::shared_ptr<InputQueue> queue, int fd);
+
+}  // namespace tavlik

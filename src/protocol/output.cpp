@@ -1,0 +1,123 @@
+#include "protocol/output.h"
+
+#include <fcntl.h>
+#include <sys/time.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <cstring>
+#include <ctime>
+#include <filesystem>
+#include <mutex>
+
+#include "protocol/engine.h"
+
+namespace tavlik {
+
+namespace {
+
+std::mutex& logLock() {
+  static std::mutex lock;
+  return lock;
+}
+
+std::mutex& stdoutLock() {
+  static std::mutex lock;
+  return lock;
+}
+
+std::tm localTime(time_t seconds) {
+  std::tm calendar{};
+  localtime_r(&seconds, &calendar);
+  return calendar;
+}
+
+}  // namespace
+
+void Logger::createFolder() {
+  std::error_code error;
+  if (!std::filesystem::is_directory(FOLDER, error)) std::filesystem::create_directory(FOLDER, error);
+}
+
+std::string Logger::fileName() {
+  const std::tm today = localTime(std::time(nullptr));
+  char name[64];
+  std::snprintf(name, sizeof name, "%s%04d-%02d-%02d.txt", FOLDER, today.tm_year + 1900, today.tm_mon + 1,
+                today.tm_mday);
+  return name;
+}
+
+void Logger::write(std::string_view text) {
+  timeval now{};
+  gettimeofday(&now, nullptr);
+  const std::tm calendar = localTime(now.tv_sec);
+
+  char line[LINE_BYTES];
+  size_t length = std::strftime(line, sizeof line, "%Y-%m-%dT%H:%M:%S", &calendar);
+  length += size_t(std::snprintf(line + length, sizeof line - length, ".%03u [%s]: ",
+                                 unsigned(now.tv_usec / 1000 % 1000), "COMMON"));
+  // Room for the text, keeping the line feed and the terminator of the buffer.
+  const size_t room = sizeof line - 2 - length;
+  const size_t kept = std::min(text.size(), room);
+  std::memcpy(line + length, text.data(), kept);
+  length += kept;
+  line[length++] = '\n';
+
+  std::lock_guard<std::mutex> guard(logLock());
+  const int fd = ::open(fileName().c_str(), O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC, 0600);
+  if (fd < 0) return;
+  [[maybe_unused]] const ssize_t written = ::write(fd, line, length);
+  ::close(fd);
+}
+
+void logExchange(std::string_view mark, std::string_view text) {
+  std::string entry;
+  entry.reserve(mark.size() + 3 + text.size());
+  entry.append(mark).append(" : ").append(text);
+  Logger::write(entry);
+}
+
+void printLine(std::string_view text) {
+  std::lock_guard<std::mutex> guard(stdoutLock());
+  std::fwrite(text.data(), 1, text.size(), stdout);
+  std::fputc('\n', stdout);
+  std::fflush(stdout);
+}
+
+// --- The Engine's reply shapes --------------------------------------------
+
+void Engine::send(std::string_view text) {
+  logExchange("->", text);
+  printLine(text);
+}
+
+void Engine::sendMessage(std::string_view text) { sendJoined("MESSAGE ", text); }
+
+void Engine::sendJoined(std::string_view a, std::string_view b) {
+  std::string line;
+  line.reserve(a.size() + b.size());
+  line.append(a).append(b);
+  send(line);
+}
+
+void Engine::sendPoint(int x, int y) { send(std::to_string(x) + "," + std::to_string(y)); }
+
+void Engine::sendMoveError(std::string_view prefix, int x, int y) {
+  send(std::string(prefix) + std::to_string(x) + "," + std::to_string(y) + "]");
+}
+
+void Engine::sendTakebackError(int x, int y, int64_t content) {
+  send("ERROR takeback move [" + std::to_string(x) + "," + std::to_string(y) + "] = " + std::to_string(content));
+}
+
+void Engine::sendMessagePoint(std::string_view text, int64_t a, int64_t b) {
+  send("MESSAGE " + std::string(text) + std::to_string(a) + "," + std::to_string(b));
+}
+
+void Engine::sendHashSize(uint64_t bytes) { send("MESSAGE INFO HASH_SIZE " + std::to_string(bytes)); }
+
+void Engine::sendMessageArrow(std::string_view text, std::string_view a, std::string_view b) {
+  send("MESSAGE " + std::string(text) + std::string(a) + " -> " + std::string(b));
+}
+
+}  // namespace tavlik

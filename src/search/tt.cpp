@@ -1,0 +1,55 @@
+#include "search/tt.h"
+
+#include <cstring>
+
+namespace tavlik {
+
+TranspositionTable TT;
+
+namespace {
+constexpr uint64_t RESERVED_BYTES = 104857600;  // left for the rest of the engine
+constexpr int MIN_CLUSTER_BITS = 8;
+constexpr int MAX_CLUSTER_BITS = 31;
+}  // namespace
+
+uint32_t TranspositionTable::clustersFor(uint64_t bytes) {
+  if (bytes > RESERVED_BYTES) bytes -= RESERVED_BYTES;
+  if (bytes == 0) return uint32_t(DEFAULT_CLUSTERS);
+  int bits = MIN_CLUSTER_BITS;
+  while (bits < MAX_CLUSTER_BITS && (sizeof(TTCluster) << (bits + 1)) < bytes) ++bits;
+  return uint32_t(1) << bits;
+}
+
+bool TranspositionTable::resize(uint64_t bytes) {
+  const uint32_t count = clustersFor(bytes);
+  if (count == clusterCount_) return true;
+
+  const uint64_t tableBytes = uint64_t(count) * sizeof(TTCluster);
+  if (!memoryCanHold(tableBytes)) return false;
+  LargeBlock fresh = LargeBlock::allocate(tableBytes);  // already zeroed
+  if (fresh.empty()) return false;
+
+  block_ = std::move(fresh);
+  table_ = static_cast<TTCluster*>(block_.data());
+  clusterCount_ = count;
+  return true;
+}
+
+void TranspositionTable::clear() {
+  if (table_) std::memset(static_cast<void*>(table_), 0, uint64_t(clusterCount_) * sizeof(TTCluster));
+}
+
+TTEntry* TranspositionTable::probe(uint64_t key, bool& found) const {
+  TTEntry* const e = clusterOf(key)->entry;
+  const uint32_t k = upperKey(key);
+  for (int i = 0; i < 2; ++i) {
+    if (e[i].key == 0 || e[i].key == k) {
+      found = e[i].key != 0;
+      return &e[i];
+    }
+  }
+  found = false;
+  return e[1].depth + e[1].generation < e[0].depth + e[0].generation ? &e[1] : &e[0];
+}
+
+}  // namespace tavlik

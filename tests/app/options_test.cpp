@@ -1,0 +1,47 @@
+#include "app/options.h"
+
+#include <gtest/gtest.h>
+
+namespace tavlik {
+namespace {
+
+using Words = std::vector<std::string>;
+
+TEST(ReadOptions, KeywordsValuesAndDefaults) {
+  const struct {
+    Words words;
+    int64_t threads, multiPv, hashBytes;
+    bool bench;
+    std::string database, script;
+  } cases[] = {
+      {{}, 1, 1, DEFAULT_MAX_MEMORY, false, "", ""},
+      {{"HASH_SIZE", "262144", "COMMANDS", "START#15$BEGIN"}, 1, 1, 268435456, false, "", "START 15\nBEGIN"},
+      {{"hash_size", "0", "threads", "0", "multipv", "0"}, 1, 1, DEFAULT_MAX_MEMORY, false, "", ""},
+      {{"Threads", "4", "MultiPV", "3", "Bench"}, 4, 3, DEFAULT_MAX_MEMORY, true, "", ""},
+      {{"THREADS", "-2", "MULTIPV", "x7", "HASH_SIZE", "-5"}, 1, 1, DEFAULT_MAX_MEMORY, false, "", ""},
+      {{"HASH_SIZE", "12abc"}, 1, 1, 12288, false, "", ""},                       // atoi: leading digits
+      {{"HASH_SIZE", "99999999999"}, 1, 1, int64_t(2147483647) * 1024, false, "", ""},
+      {{"MULTIPV", "2", "MULTIPV", "5"}, 1, 5, DEFAULT_MAX_MEMORY, false, "", ""},  // later wins
+      {{"HASH_SIZE", "100", "HASH_SIZE"}, 1, 1, 102400, false, "", ""},          // no value: unchanged
+      {{"THREADS"}, 1, 1, DEFAULT_MAX_MEMORY, false, "", ""},
+      {{"DATABASE", "openings.db", "DATABASE"}, 1, 1, DEFAULT_MAX_MEMORY, false, "openings.db", ""},
+      {{"COMMANDS", "ABOUT$$END", "COMMANDS"}, 1, 1, DEFAULT_MAX_MEMORY, false, "", "ABOUT\n\nEND"},
+      {{"TRACE", "debug", "Info", "WARN", "ERROR", "whatever", "BENCH"}, 1, 1, DEFAULT_MAX_MEMORY, true, "", ""},
+      {{"COMMANDS", "BENCH"}, 1, 1, DEFAULT_MAX_MEMORY, false, "", "BENCH"},      // a value is not a keyword
+  };
+  for (const auto& c : cases) {
+    std::string shown;
+    for (const std::string& w : c.words) shown += w + " ";
+    SCOPED_TRACE(shown);
+    const StartOptions options = readOptions(c.words);
+    EXPECT_EQ(options.threads, c.threads);
+    EXPECT_EQ(options.multiPv, c.multiPv);
+    EXPECT_EQ(options.hashBytes, c.hashBytes);
+    EXPECT_EQ(options.bench, c.bench);
+    EXPECT_EQ(options.databasePath, c.database);
+    EXPECT_EQ(options.script, c.script);
+  }
+}
+
+}  // namespace
+}  // namespace tavlik

@@ -1,0 +1,145 @@
+#include "protocol/info.h"
+
+#include <gtest/gtest.h>
+
+#include <array>
+#include <functional>
+
+#include "protocol/capture.h"
+#include "protocol/engine.h"
+
+namespace tavlik {
+namespace {
+
+using Field = std::function<int64_t(const Engine&)>;
+
+const Field TIMEOUT_TURN = [](const Engine& e) { return e.timeoutTurn; };
+const Field TIMEOUT_MATCH = [](const Engine& e) { return e.timeoutMatch; };
+const Field TIME_LEFT = [](const Engine& e) { return e.timeLeft; };
+const Field TIME_INCREMENT = [](const Engine& e) { return e.timeIncrement; };
+const Field MAX_MEMORY = [](const Engine& e) { return e.maxMemory; };
+const Field MAX_DEPTH = [](const Engine& e) { return e.maxDepth; };
+const Field MAX_NODES = [](const Engine& e) { return e.maxNodes; };
+const Field GAME_TYPE = [](const Engine& e) { return e.gameType; };
+const Field MATCH_MODE = [](const Engine& e) { return e.matchMode; };
+const Field GUI_MODE = [](const Engine& e) { return e.guiMode; };
+const Field SHOW_DETAIL = [](const Engine& e) { return e.showDetail; };
+const Field USE_DATABASE = [](const Engine& e) { return e.useDatabase; };
+
+// An engine with default settings; info() runs INFO arguments on it and
+// returns what they printed.
+class InfoTest : public testing::Test {
+ protected:
+  std::vector<std::string> info(std::initializer_list<const char*> arguments) {
+    return test::captureOutput([&] {
+      for (const char* a : arguments) handleInfo(engine, a);
+    });
+  }
+  test::WorkDirectory dir;
+  Engine engine{"", -1};
+};
+
+TEST_F(InfoTest, SettingsTakeTheFirstNumberOrStayUnchanged) {
+  const struct {
+    const char* arguments;
+    const Field& field;
+    int64_t expected;
+  } cases[] = {
+      {"TIMEOUT_TURN 5000", TIMEOUT_TURN, 5000},
+      {"TIMEOUT_TURN5000", TIMEOUT_TURN, 5000},
+      {"TIMEOUT_TURN 5000,6000", TIMEOUT_TURN, 5000},
+      {"TIMEOUT_TURN", TIMEOUT_TURN, 0},
+      {"TIMEOUT_TURN ABC", TIMEOUT_TURN, 0},
+      {"TIMEOUT_TURN 4294967301", TIMEOUT_TURN, 5},  // low 32 bits
+      {"TIMEOUT_TURN -7", TIMEOUT_TURN, -7},
+      {"TIMEOUT_MATCH 180000", TIMEOUT_MATCH, 180000},
+      {"TIME_LEFT 90000", TIME_LEFT, 90000},
+      {"TIME_INCREMENT 300", TIME_INCREMENT, 300},
+      {"GAME_TYPE 1", GAME_TYPE, 1},
+      {"MATCH_MODE 0", MATCH_MODE, 0},
+      {"MAX_DEPTH 12", MAX_DEPTH, 12},
+      {"MAX_NODE 10000000000", MAX_NODES, 10000000000},
+      {"MAX_MEMORY 0", MAX_MEMORY, DEFAULT_MAX_MEMORY},
+      {"MAX_MEMORY -5", MAX_MEMORY, DEFAULT_MAX_MEMORY},
+      {"MAX_MEMORY 83886080", MAX_MEMORY, 83886080},
+      {"MAX_MEMORY 8589934592", MAX_MEMORY, 8589934592},
+      {"GUI_MODE 1", GUI_MODE, 1},
+      {"GUI_MODE 7", GUI_MODE, 1},
+      {"GUI_MODE 4294967296", GUI_MODE, 0},  // low 32 bits are zero
+      {"SHOW_DETAIL 3", SHOW_DETAIL, 1},
+      {"SHOW_DETAIL -1", SHOW_DETAIL, 0},
+      {"USEDATABASE 1", USE_DATABASE, 1},
+      {"USEDATABASE 0", USE_DATABASE, 0},
+      {"RULE 1", TIMEOUT_TURN, 0},
+      {"FOLDER 12", TIMEOUT_TURN, 0},
+      {"NO_SUCH_KEY 5", TIMEOUT_TURN, 0},
+  };
+  for (const auto& c : cases) {
+    Engine fresh("", -1);
+    std::vector<std::string> replies = test::captureOutput([&] { handleInfo(fresh, c.arguments); });
+    EXPECT_EQ(c.field(fresh), c.expected) << c.arguments;
+    EXPECT_TRUE(replies.empty()) << c.arguments;
+  }
+}
+
+TEST_F(InfoTest, GuiModeZeroLeavesGuiMode) {
+  engine.guiMode = 1;
+  info({"GUI_MODE 0"});
+  EXPECT_EQ(engine.guiMode, 0);
+}
+
+TEST_F(InfoTest, HashSizeIsClampedAndAnsweredInBytes) {
+  const struct {
+    const char* arguments;
+    const char* reply;
+  } cases[] = {
+      {"HASH_SIZE 100", "MESSAGE INFO HASH_SIZE 262144"},
+      {"HASH_SIZE 256", "MESSAGE INFO HASH_SIZE 262144"},
+      {"HASH_SIZE5000", "MESSAGE INFO HASH_SIZE 5120000"},
+      {"HASH_SIZE 67108864", "MESSAGE INFO HASH_SIZE 68719476736"},
+      {"HASH_SIZE 67108865", "MESSAGE INFO HASH_SIZE 68719476736"},
+      {"HASH_SIZE -1", "MESSAGE INFO HASH_SIZE 68719476736"},            // read as unsigned
+      {"HASH_SIZE 4294967296", "MESSAGE INFO HASH_SIZE 262144"},         // low 32 bits: 0
+      {"HASH_SIZE 4295229440", "MESSAGE INFO HASH_SIZE 268435456"},      // low 32 bits: 262144
+  };
+  for (const auto& c : cases) EXPECT_EQ(info({c.arguments}), std::vector<std::string>{c.reply}) << c.arguments;
+  EXPECT_TRUE(info({"HASH_SIZE", "HASH_SIZE X"}).empty());
+}
+
+TEST_F(InfoTest, ClampingRules) {
+  EXPECT_EQ(hashSizeKiB(0), MIN_HASH_KIB);
+  EXPECT_EQ(hashSizeKiB(262144), 262144u);
+  const struct {
+    int64_t value;
+    int factor;
+  } factors[] = {{0, 0}, {1, 1}, {4, 4}, {5, 2}, {7, 2}, {-1, 2}, {int64_t(1) << 32, 2}};
+  for (const auto& f : factors) EXPECT_EQ(cautionFactor(f.value), f.factor) << f.value;
+  EXPECT_TRUE(info({"CAUTION_FACTOR 7", "THREAD_NUM 8"}).empty());
+}
+
+TEST_F(InfoTest, ParamsBitStringFillsTheEightGroups) {
+  const struct {
+    const char* arguments;
+    std::array<int16_t, EngineParams::COUNT> values;
+  } cases[] = {
+      {"PARAMS 01111 0 0101 0100 1 00 1 010100 ", {0, 15, 0, 5, 4, 1, 0, 1, 20}},
+      {"PARAMS 11111", {0, 31, 0, 0, 0, 0, 0, 0, 0}},
+      {"PARAMS 11111X1X1111X1111X1X11X1X111111", {0, 31, 1, 15, 15, 1, 3, 1, 63}},
+      {"PARAMS 1111111111111111111111111111111", {0, 31, 1, 15, 15, 1, 3, 1, 63}},  // separators ignored
+      {"PARAMS 00001,1", {0, 1, 1, 0, 0, 0, 0, 0, 0}},
+      {"PARAMS ABC", {}},  // no leading digit: ignored
+      {"PARAMS", {}},
+  };
+  for (const auto& c : cases) {
+    Engine fresh("", -1);
+    handleInfo(fresh, c.arguments);
+    for (int k = 0; k < EngineParams::COUNT; ++k)
+      EXPECT_EQ(fresh.params.value[k], c.values[k]) << c.arguments << " entry " << k << " " << EngineParams::NAME[k];
+  }
+  int widths = 0;
+  for (int width : EngineParams::WIDTH) widths += width;
+  EXPECT_EQ(widths, 24);
+}
+
+}  // namespace
+}  // namespace tavlik

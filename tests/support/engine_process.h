@@ -1,0 +1,95 @@
+// EngineProcess: the real engine binary as a child process, for end-to-end
+// tests. It starts in a fresh temporary working directory (so its ./log/
+// folder lands there), its standard input and output are pipes and its
+// standard error goes to a file in that directory. Every wait has a timeout
+// and the process is killed when the object goes away, so a test never hangs.
+//
+//   EngineProcess engine({"COMMANDS", "START#15"});
+//   engine.writeLine("ABOUT");
+//   EXPECT_TRUE(engine.expectLine("..."));
+//   engine.closeInput();
+//   EXPECT_EQ(engine.waitExit(), 0);
+#pragma once
+
+#include <gtest/gtest.h>
+#include <sys/types.h>
+
+#include <chrono>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace tavlik::test {
+
+class EngineProcess {
+ public:
+  using Millis = std::chrono::milliseconds;
+  // Generous, for the sanitizer build; a passing test never waits this long.
+  static constexpr Millis TIMEOUT{10000};
+
+  // Starts the binary (by default the engine this test suite was built with).
+  explicit EngineProcess(const std::vector<std::string>& arguments = {}, const std::string& binary = TAVLIK_BINARY);
+  ~EngineProcess();
+  EngineProcess(const EngineProcess&) = delete;
+  EngineProcess& operator=(const EngineProcess&) = delete;
+
+  // Writes bytes to the engine's standard input (writeLine adds the line
+  // feed). Output arriving meanwhile is kept for readLine. False when the
+  // engine stopped reading (it has exited) or the timeout passed.
+  bool writeRaw(std::string_view bytes, Millis timeout = TIMEOUT);
+  bool writeLine(std::string_view line, Millis timeout = TIMEOUT) { return writeRaw(std::string(line) + "\n", timeout); }
+
+  // Ends the engine's standard input.
+  void closeInput();
+
+  // The next output line without its line feed; nothing on timeout or when
+  // the output has ended.
+  std::optional<std::string> readLine(Millis timeout = TIMEOUT);
+
+  // Up to `count` lines; fewer when the output ends or the timeout passes.
+  std::vector<std::string> readLines(size_t count, Millis timeout = TIMEOUT);
+
+  // Success when the next line is exactly `expected`.
+  testing::AssertionResult expectLine(std::string_view expected, Millis timeout = TIMEOUT);
+
+  // True when no output line arrives within `quiet`.
+  bool silentFor(Millis quiet);
+
+  // Waits for the engine to end: its exit status, 128 + the signal number
+  // when a signal ended it, nothing on timeout.
+  std::optional<int> waitExit(Millis timeout = TIMEOUT);
+
+  // The temporary working directory.
+  const std::string& directory() const { return workDir; }
+
+  // Every log file of the run, oldest first, concatenated (normally one: the
+  // day's file), and its names.
+  std::string logText() const;
+  std::vector<std::string> logLines() const;
+  std::vector<std::string> logFileNames() const;
+
+  // What the engine wrote to standard error.
+  std::string stderrText() const;
+
+ private:
+  // Reads what the engine has written into `pending`; false at end of output.
+  bool drainOutput();
+
+  std::string workDir;
+  pid_t pid = -1;
+  int inputFd = -1;   // our end of the engine's standard input
+  int outputFd = -1;  // our end of the engine's standard output
+  bool outputEnded = false;
+  std::string pending;  // output read but not yet returned
+  std::optional<int> exitStatus;
+};
+
+// Splits text into lines at line feeds (a final line feed ends the last line).
+std::vector<std::string> splitLines(std::string_view text);
+
+// A log line is "YYYY-MM-DDTHH:MM:SS.mmm [COMMON]: " and its text. Gives the
+// text, or nothing when the line does not have that shape.
+std::optional<std::string> logLineText(std::string_view line);
+
+}  // namespace tavlik::test
