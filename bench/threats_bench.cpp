@@ -113,6 +113,7 @@ void runGenerator(benchmark::State& state, const std::vector<Position*>& ps, Gen
     }
   }
   state.SetItemsProcessed(int64_t(state.iterations()) * int64_t(ps.size()));
+  state.counters["positions"] = double(ps.size());
   state.counters["moves"] = benchmark::Counter(double(generated) / double(state.iterations() * ps.size()));
 }
 

@@ -16,15 +16,6 @@ using testing::Board;
 
 std::vector<Move> defences(const Position& pos) { return testing::generate(generateDefences, pos); }
 
-// The list's entries that satisfy pred, in list order.
-template <class P>
-std::vector<Move> entries(const ThreatList& list, P pred) {
-  std::vector<Move> v;
-  for (uint32_t i = 0; i < list.count; ++i)
-    if (pred(list.entries[i])) v.push_back(list.entries[i]);
-  return v;
-}
-
 // An entry as the mover's move followed by the cells of its line mask.
 std::vector<Move> withLine(Move m) {
   std::vector<Move> v{m};
@@ -76,7 +67,7 @@ TEST(Defences, OpponentFivePointsAreBlockedWithTheForcedBit) {
        . . . . . . . . . . .)",
                              COLOUR_X, COLOUR_X});
   std::vector<Move> expected;
-  for (Move e : entries(pos->threats(1), [](Move e) { return classOf(e) == CLASS_FIVE_POINT; }))
+  for (Move e : testing::entriesWhere(pos->threats(1), [](Move e) { return classOf(e) == CLASS_FIVE_POINT; }))
     expected.push_back(withForced(asColour(e, COLOUR_X)));
   ASSERT_EQ(expected.size(), 2u);
   EXPECT_EQ(defences(*pos), expected);
@@ -96,7 +87,8 @@ TEST(Defences, ASingleWinningFourIsFollowedByItsLineAndTwoAreNot) {
        . O . . . . . . . O .
        . . . . . . . . . . .)",
                                 COLOUR_X, COLOUR_X});
-  const std::vector<Move> four = entries(single->threats(0), [](Move e) { return classOf(e) == CLASS_WIN_FOUR; });
+  const std::vector<Move> four =
+      testing::entriesWhere(single->threats(0), [](Move e) { return classOf(e) == CLASS_WIN_FOUR; });
   ASSERT_EQ(four.size(), 1u);
   ASSERT_EQ(squareOf(four[0]), makeSquare(5, 5));
   const std::vector<Move> list = defences(*single);
@@ -118,7 +110,8 @@ TEST(Defences, ASingleWinningFourIsFollowedByItsLineAndTwoAreNot) {
        . O . . . . . . . O .
        . . . . . . . . . . .)",
                              COLOUR_X, COLOUR_X});
-  const std::vector<Move> fours = entries(two->threats(0), [](Move e) { return classOf(e) == CLASS_WIN_FOUR; });
+  const std::vector<Move> fours =
+      testing::entriesWhere(two->threats(0), [](Move e) { return classOf(e) == CLASS_WIN_FOUR; });
   ASSERT_EQ(fours.size(), 2u);
   EXPECT_EQ(defences(*two), fours);
 }
@@ -140,10 +133,10 @@ TEST(Defences, OpenThreeIsBlockedOrAnsweredByACounterFour) {
        . . . . . . . . . . .)",
                              COLOUR_X, COLOUR_X});
   std::vector<Move> expected;
-  for (Move e : entries(pos->threats(1), [](Move e) { return classOf(e) == CLASS_WIN_FOUR; }))
+  for (Move e : testing::entriesWhere(pos->threats(1), [](Move e) { return classOf(e) == CLASS_WIN_FOUR; }))
     expected.push_back(asColour(e, COLOUR_X));
   ASSERT_EQ(expected.size(), 2u);
-  for (Move e : entries(pos->threats(0), [](Move e) { return lineKindOf(e) != KIND_THREE; }))
+  for (Move e : testing::entriesWhere(pos->threats(0), [](Move e) { return lineKindOf(e) != KIND_THREE; }))
     expected.push_back(makeMove(squareOf(e), COLOUR_X));
   ASSERT_EQ(expected.size(), 4u);
   EXPECT_EQ(defences(*pos), expected);
@@ -186,7 +179,7 @@ TEST(Defences, DoubleThreeEntriesComeWithTheirDefencePoints) {
        . . . . . . . . . . .)",
                              COLOUR_X, COLOUR_X});
   std::vector<Move> expected;
-  for (Move e : entries(pos->threats(1), [](Move e) { return classOf(e) == CLASS_DOUBLE_THREE; })) {
+  for (Move e : testing::entriesWhere(pos->threats(1), [](Move e) { return classOf(e) == CLASS_DOUBLE_THREE; })) {
     EXPECT_EQ(squareOf(e), makeSquare(6, 5));
     for (Move m : withLine(asColour(e, COLOUR_X))) expected.push_back(m);
   }
@@ -216,7 +209,7 @@ TEST(Defences, FourThreeAnswersThenThreeLineCells) {
        . . . . . . . . . . .)",
                              COLOUR_X, COLOUR_X});
   std::vector<Move> expected;
-  for (Move e : entries(pos->threats(1), [](Move e) { return classOf(e) == CLASS_FOUR_THREE; })) {
+  for (Move e : testing::entriesWhere(pos->threats(1), [](Move e) { return classOf(e) == CLASS_FOUR_THREE; })) {
     EXPECT_EQ(squareOf(e), makeSquare(5, 5));
     for (Move m : withLine(asColour(e, COLOUR_X))) expected.push_back(m);
   }
@@ -247,9 +240,9 @@ TEST(Defences, BlackWalksItsFourLinesThroughAForbiddenBlockingPoint) {
                              COLOUR_X, COLOUR_X});
   ASSERT_EQ(pos->squareClass(makeSquare(6, 5), 0), CLASS_FORBIDDEN);
   std::vector<Move> expected;
-  for (Move e : entries(pos->threats(1), [](Move e) { return classOf(e) == CLASS_FOUR_THREE; }))
+  for (Move e : testing::entriesWhere(pos->threats(1), [](Move e) { return classOf(e) == CLASS_FOUR_THREE; }))
     for (Move m : withLine(asColour(e, COLOUR_X))) expected.push_back(m);
-  for (Move e : entries(pos->threats(0), [](Move e) { return lineKindOf(e) <= KIND_FOUR; }))
+  for (Move e : testing::entriesWhere(pos->threats(0), [](Move e) { return lineKindOf(e) <= KIND_FOUR; }))
     expected.push_back(makeMove(squareOf(e), COLOUR_X));
   expected.push_back(plain(6, 4, COLOUR_X, 1));
   expected.push_back(plain(10, 1, COLOUR_X, 2));
@@ -279,7 +272,7 @@ TEST(Defences, WhiteAnswersAFourThreeNearABlackFourSquare) {
                              COLOUR_X, COLOUR_O});
   ASSERT_EQ(pos->squareClass(makeSquare(5, 5), 0), CLASS_FOUR_THREE);
   std::vector<Move> expected;
-  for (Move e : entries(pos->threats(0), [](Move e) { return classOf(e) == CLASS_FOUR_THREE; }))
+  for (Move e : testing::entriesWhere(pos->threats(0), [](Move e) { return classOf(e) == CLASS_FOUR_THREE; }))
     for (Move m : withLine(asColour(e, COLOUR_O))) expected.push_back(m);
   ASSERT_EQ(expected.size(), 5u);
   expected.push_back(makeMove(makeSquare(5, 5), COLOUR_O));
@@ -328,7 +321,8 @@ TEST(Defences, WhiteEntryOnABlackDoubleThreePointBringsItsThreeDefences) {
        . . . . . . . . . . .
        . . . . . . . . . . .)",
                              COLOUR_X, COLOUR_O});
-  const std::vector<Move> four = entries(pos->threats(1), [](Move e) { return classOf(e) == CLASS_WIN_FOUR; });
+  const std::vector<Move> four =
+      testing::entriesWhere(pos->threats(1), [](Move e) { return classOf(e) == CLASS_WIN_FOUR; });
   ASSERT_EQ(four.size(), 1u);
   ASSERT_EQ(squareOf(four[0]), makeSquare(4, 5));
   const std::vector<Move> line = withLine(four[0]);

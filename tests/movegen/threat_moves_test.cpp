@@ -16,11 +16,7 @@ std::vector<Move> threats(const Position& pos) { return testing::generate(genera
 
 template <class P>
 std::vector<Move> ownEntries(const Position& pos, P pred) {
-  const ThreatList& list = pos.threats(pos.moverIndex());
-  std::vector<Move> v;
-  for (uint32_t i = 0; i < list.count; ++i)
-    if (pred(list.entries[i])) v.push_back(list.entries[i]);
-  return v;
+  return testing::entriesWhere(pos.threats(pos.moverIndex()), pred);
 }
 const auto ALL = [](Move) { return true; };
 

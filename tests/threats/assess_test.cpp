@@ -19,38 +19,23 @@ struct AssessCase {
   Square winningMove = 0;  // first move of the claimed win, needed for h = 6
 };
 
-// Black is X unless the case says otherwise. Rows are y, columns x.
+const char* const FIVE_ON_THE_BOARD = R"(
+       . . . . . . . . . . .
+       . . . . . . . . . . .
+       . . . . . . . . . . .
+       . . . . . . . . . . .
+       . . . . . . . . . . .
+       . . X X X X X . . . .
+       . . . . . . . . . . .
+       . . O O O . . . . . .
+       . . . . . . . . O . .
+       . . . . . . . . . . .
+       . . . . . . . . . . O)";
+
+// Rows are y, columns x.
 const AssessCase ASSESS_CASES[] = {
-    {"own five on the board",
-     {R"(
-       . . . . . . . . . . .
-       . . . . . . . . . . .
-       . . . . . . . . . . .
-       . . . . . . . . . . .
-       . . . . . . . . . . .
-       . . X X X X X . . . .
-       . . . . . . . . . . .
-       . . O O O . . . . . .
-       . . . . . . . . O . .
-       . . . . . . . . . . .
-       . . . . . . . . . . O)",
-      COLOUR_X, COLOUR_X},
-     1},
-    {"opponent five on the board",
-     {R"(
-       . . . . . . . . . . .
-       . . . . . . . . . . .
-       . . . . . . . . . . .
-       . . . . . . . . . . .
-       . . . . . . . . . . .
-       . . X X X X X . . . .
-       . . . . . . . . . . .
-       . . O O O . . . . . .
-       . . . . . . . . O . .
-       . . . . . . . . . . .
-       . . . . . . . . . . O)",
-      COLOUR_X, COLOUR_O},
-     -1},
+    {"own five on the board", {FIVE_ON_THE_BOARD, COLOUR_X, COLOUR_X}, 1},
+    {"opponent five on the board", {FIVE_ON_THE_BOARD, COLOUR_X, COLOUR_O}, -1},
     {"own five-point wins even against opponent five-points",
      {R"(
        . . . . . . . . . . .

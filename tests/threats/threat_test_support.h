@@ -44,6 +44,15 @@ std::unique_ptr<Position> replay(const Game& game, bool mirrored = false);
 using Generator = MoveEntry* (*)(const Position&, MoveEntry*);
 std::vector<Move> generate(Generator generator, const Position& pos);
 
+// The entries of a threat list that satisfy pred, in list order.
+template <class P>
+std::vector<Move> entriesWhere(const ThreatList& list, P pred) {
+  std::vector<Move> v;
+  for (uint32_t i = 0; i < list.count; ++i)
+    if (pred(list.entries[i])) v.push_back(list.entries[i]);
+  return v;
+}
+
 // Everything the readers of a Position show, for exact comparisons.
 std::vector<uint64_t> snapshot(const Position& pos);
 
