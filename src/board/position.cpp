@@ -21,11 +21,6 @@ constexpr uint32_t STAMP[7] = {0x49, 0x3E, 0x3E, 0x77, 0x3E, 0x3E, 0x49};
 // Classes that make a square a can-four square: 4, 5, 7, 8, 9.
 constexpr uint32_t CAN_FOUR_CLASSES = (1u << 4) | (1u << 5) | (1u << 7) | (1u << 8) | (1u << 9);
 
-// Refined Black classes an unrefined 6, 7 or 8 can end up as: 0, 1, 2, 5, 7, 8.
-// A square whose stored Black class is outside this set had no unrefined 6, 7
-// or 8 when it was last computed.
-constexpr uint32_t REFINED_CLASSES = (1u << 0) | (1u << 1) | (1u << 2) | (1u << 5) | (1u << 7) | (1u << 8);
-
 // Line codes above this one put a (square, direction) into a threat list.
 constexpr int THREAT_CODE_LIMIT = 5;
 
@@ -60,15 +55,25 @@ inline void appendThreat(ThreatList& list, Move entry) {
 }
 
 // Keep both lists in step with a square's entry changing from `before` to
-// `after` in one direction.
-inline void replaceThreats(StateRecord& r, Square s, int dir, LineEntry before, LineEntry after) {
+// `after` in one direction; a new entry gets the square's current class.
+inline void replaceThreats(StateRecord& r, Square s, int dir, LineEntry before, LineEntry after, uint16_t classes) {
   for (int c = 0; c < 2; ++c) {
     const uint32_t colourBits = c == 0 ? COLOUR_X : COLOUR_O;
     if (codeOf(before, c) > THREAT_CODE_LIMIT) removeThreat(r.threats[c], s | colourBits | (dir << 12));
     if (codeOf(after, c) > THREAT_CODE_LIMIT)
-      appendThreat(r.threats[c], threatEntry(s, dir, colourBits, wordOf(after, c)));
+      appendThreat(r.threats[c], threatEntry(s, dir, colourBits, wordOf(after, c)) |
+                                     uint32_t((classes >> (8 * c)) & 0xFF) << 27);
   }
 }
+
+// Whether a square's stored entries give it a threat entry of colour c.
+inline bool hasThreats(const LineEntry* e, int c) {
+  return codeOf(e[0], c) > THREAT_CODE_LIMIT || codeOf(e[1], c) > THREAT_CODE_LIMIT ||
+         codeOf(e[2], c) > THREAT_CODE_LIMIT || codeOf(e[3], c) > THREAT_CODE_LIMIT;
+}
+
+// The X and O line codes of an entry (bytes 0 and 1).
+constexpr uint64_t CODE_BYTES = 0xFFFF;
 
 void copyHead(StateRecord& to, const StateRecord& from) {
   std::memcpy(to.candidate, from.candidate, sizeof to.candidate);
@@ -80,6 +85,8 @@ void copyHead(StateRecord& to, const StateRecord& from) {
     to.threats[c].count = from.threats[c].count;
     std::memcpy(to.threats[c].entries, from.threats[c].entries, from.threats[c].count * sizeof(Move));
   }
+  to.lookaheadCount = from.lookaheadCount;
+  std::memcpy(to.lookahead, from.lookahead, from.lookaheadCount * sizeof(LookaheadSquare));
 }
 
 void setFlags(StateRecord& r) {
@@ -99,6 +106,7 @@ void setFlags(StateRecord& r) {
 Position::Position(int width, int height)
     : width_(width), height_(height), stack_(new StateRecord[MAX_STATES]) {
   std::memset(marked_, 0, sizeof marked_);
+  std::memset(temporaryOnLine_, 0, sizeof temporaryOnLine_);
   buildGeometry();
   computePositional();
   reset();
@@ -115,7 +123,7 @@ void Position::buildGeometry() {
   std::memset(lineLength_, 0, sizeof lineLength_);
   for (int x = 0; x < width_; ++x) {
     for (int y = 0; y < height_; ++y) {
-      const int lineOf[4] = {y, 22 + x, 44 + x + y, 87 + x - y + height_ - 1};
+      const int lineOf[4] = {y, 20 + x, 40 + x + y, 79 + x - y + height_ - 1};
       const int cellOf[4] = {x, y, x - std::max(0, x + y - (height_ - 1)), x - std::max(0, x - y)};
       const int lengthOf[4] = {width_, height_,
                                std::min(width_ - 1, x + y) - std::max(0, x + y - (height_ - 1)) + 1,
@@ -201,24 +209,22 @@ void Position::refreshAll() {
   StateRecord& r = *state_;
   std::memset(r.classCount, 0, sizeof r.classCount);
   r.threats[0].count = r.threats[1].count = 0;
+  r.lookaheadCount = 0;
   for (int x = 0; x < width_; ++x)
     for (int y = 0; y < height_; ++y)
       for (int d = 0; d < 4; ++d) entries_[makeSquare(x, y)][d] = table[window(makeSquare(x, y), d)];
   for (int x = 0; x < width_; ++x) {
     for (int y = 0; y < height_; ++y) {
       const Square q = makeSquare(x, y);
+      reach_[0] = reach_[1] = 0;
       classes_[q] = classPair(*this, q);
+      updateLookahead(q, combinedClassAt(q, blackIndex()));
       r.classCount[0][classes_[q] & 0xFF]++;
       r.classCount[1][classes_[q] >> 8]++;
       if (board_[q] != 0) continue;
-      for (int d = 0; d < 4; ++d) replaceThreats(r, q, d, 0, entries_[q][d]);
+      for (int d = 0; d < 4; ++d) replaceThreats(r, q, d, 0, entries_[q][d], classes_[q]);
     }
   }
-  for (int c = 0; c < 2; ++c)
-    for (uint32_t i = 0; i < r.threats[c].count; ++i) {
-      Move& e = r.threats[c].entries[i];
-      e = (e & ~CLASS_FIELD) | uint32_t(squareClass(squareOf(e), c)) << 27;
-    }
   setFlags(r);
 }
 
@@ -339,8 +345,8 @@ void Position::placeStone(Move m) {
   const Square s = squareOf(m);
   const uint32_t colour = colourOf(m);
   setCell(s, colour);
-  changeLines(s, colour >> 10, false);
-  finishMove(s, colour == blackOwner_);
+  const uint64_t sameCodes = changeLines(s, colour >> 10, false);
+  finishMove(s, colour == blackOwner_, sameCodes);
 
   StateRecord& r = *state_;
   const LineEntry* e = entries_[s];
@@ -357,8 +363,8 @@ void Position::placeStone(Move m) {
 void Position::placeBlock(Move m) {
   const Square s = squareOf(m);
   setCell(s, COLOUR_BLOCK);
-  changeLines(s, CELL_BLOCK, true);
-  finishMove(s, false);
+  const uint64_t sameCodes = changeLines(s, CELL_BLOCK, true);
+  finishMove(s, false, sameCodes);
 }
 
 void Position::setCell(Square s, uint32_t colour) {
@@ -368,31 +374,51 @@ void Position::setCell(Square s, uint32_t colour) {
 }
 
 // Put the cell code on the four lines through s, refresh the entries the
-// change reaches, and start the changed list with them and s.
-void Position::changeLines(Square s, uint32_t cellCode, bool refreshWholeWindow) {
+// change reaches, and start the changed list with them and s. The table
+// entries are fetched in two waves of prefetches first (the own windows and
+// update masks, then the refreshed cells), so that their cache misses overlap.
+uint64_t Position::changeLines(Square s, uint32_t cellCode, bool refreshWholeWindow) {
+  const LineEntry* table = PatternTables::line;
+  const uint16_t* updateMask = PatternTables::updateMask;
+  uint64_t words[4];
+  uint32_t masks[4];
+  for (int d = 0; d < 4; ++d) {
+    const uint32_t slot = slots_[s][d];
+    const int a = slotCell(slot);
+    words[d] = lines_[slotLine(slot)] | (uint64_t(cellCode) << (2 * a + 10));
+    lines_[slotLine(slot)] = words[d];
+    const uint32_t w = windowAt(words[d], a);
+    __builtin_prefetch(&table[w]);
+    __builtin_prefetch(&updateMask[w]);
+  }
+  for (int d = 0; d < 4; ++d) {
+    const uint32_t slot = slots_[s][d];
+    const int a = slotCell(slot);
+    masks[d] = slotCells(slot);
+    if (!refreshWholeWindow) masks[d] &= updateMask[windowAt(words[d], a)];
+    for (uint32_t m = masks[d]; m; m &= m - 1) __builtin_prefetch(&table[windowAt(words[d], a + __builtin_ctz(m) - 5)]);
+  }
+  LineProgress progress{};
+  for (int d = 0; d < 4; ++d) progress = updateLine(s, d, words[d], masks[d], progress);
   StateRecord& r = *state_;
-  r.changedCount = 0;
-  int saved = 0;
-  for (int d = 0; d < 4; ++d) updateLine(s, d, cellCode, refreshWholeWindow, saved);
-  r.changed[r.changedCount++] = s;
+  r.changed[progress.changed] = s;
+  r.changedCount = progress.changed + 1;
+  return progress.sameCodes;
 }
 
-void Position::updateLine(Square s, int dir, uint32_t cellCode, bool refreshWholeWindow, int& saved) {
+// The entries of one line after its word became `word`: s's own entry and
+// those of the cells in `mask` (window bit order). Each refreshed cell joins
+// the changed list; `sameCodes` gets bit i set when the cell at index i kept
+// its line codes.
+Position::LineProgress Position::updateLine(Square s, int dir, uint64_t word, uint32_t mask, LineProgress p) {
   const LineEntry* table = PatternTables::line;
   StateRecord& r = *state_;
-  const uint32_t slot = slots_[s][dir];
-  const int a = slotCell(slot);
-  const uint64_t word = lines_[slotLine(slot)] | (uint64_t(cellCode) << (2 * a + 10));
-  lines_[slotLine(slot)] = word;
-
-  const uint32_t w = windowAt(word, a);
+  const int a = slotCell(slots_[s][dir]);
   LineEntry& own = entries_[s][dir];
-  r.savedEntries[saved++] = own;
-  replaceThreats(r, s, dir, own, 0);
-  own = table[w];
+  r.savedEntries[p.saved++] = own;
+  replaceThreats(r, s, dir, own, 0, 0);
+  own = table[windowAt(word, a)];
 
-  uint32_t mask = slotCells(slot);
-  if (!refreshWholeWindow) mask &= PatternTables::updateMask[w];
   r.savedMask[dir] = uint16_t(mask);
   const int step = DIRECTION_STEP[dir];
   const int first = int(s) - 5 * step;
@@ -402,24 +428,28 @@ void Position::updateLine(Square s, int dir, uint32_t cellCode, bool refreshWhol
     const Square h = Square(first + k * step);
     const LineEntry fresh = table[windowAt(word, a + k - 5)];
     LineEntry& old = entries_[h][dir];
-    r.savedEntries[saved++] = old;
-    r.changed[r.changedCount++] = h;
-    replaceThreats(r, h, dir, old, fresh);
+    r.savedEntries[p.saved++] = old;
+    if (((old ^ fresh) & CODE_BYTES) == 0) p.sameCodes |= uint64_t(1) << p.changed;
+    r.changed[p.changed++] = h;
+    replaceThreats(r, h, dir, old, fresh, classes_[h]);
     old = fresh;
   }
+  return p;
 }
 
 // Steps after the lines have changed: Black's re-check candidates, the class
 // recomputation, the class fields of the lists, the flags and the candidate
 // area.
-void Position::finishMove(Square s, bool afterBlack) {
+void Position::finishMove(Square s, bool afterBlack, uint64_t sameCodes) {
   StateRecord& r = *state_;
-  for (uint32_t i = 0; i < r.changedCount; ++i) marked_[r.changed[i] >> 6] |= 1ull << (r.changed[i] & 63);
-  addRecheckCandidates(afterBlack);
-  recomputeChangedClasses();
-  for (uint32_t i = 0; i < r.changedCount; ++i) marked_[r.changed[i] >> 6] = 0;
+  const uint32_t touched = r.changedCount;
+  for (uint32_t i = 0; i < touched; ++i) marked_[r.changed[i]] = 1;
+  const uint32_t total = addRecheckCandidates(s, touched, afterBlack);
+  const uint32_t listsToRewrite = recomputeChangedClasses(touched, total, sameCodes);
+  for (uint32_t i = 0; i < total; ++i) marked_[r.changed[i]] = 0;
 
   for (int c = 0; c < 2; ++c) {
+    if (((listsToRewrite >> c) & 1) == 0) continue;
     Move* e = r.threats[c].entries;
     const uint32_t n = r.threats[c].count;
     const int shift = 8 * c;
@@ -433,42 +463,102 @@ void Position::finishMove(Square s, bool afterBlack) {
   r.pending = 0;
 }
 
-// Squares of Black's threat list whose refined class may change although no
-// entry of theirs did: Black's forbidden squares (when there are any), and the
-// squares whose unrefined class is 7 or 8 (6, 7 or 8 after a White stone or a
-// block).
-void Position::addRecheckCandidates(bool afterBlack) {
+// Black's squares whose refined class may change although no entry of theirs
+// did, appended to the changed list after the `touched` squares. These are
+// the squares of the look-ahead list (a class that follows from the square's
+// own codes cannot change while they stay): after a Black stone, those of
+// combined class 7 or 8 and, when Black has forbidden squares, the forbidden
+// ones; after a White stone or a block, all of them. A square whose last
+// look-ahead read none of the lines through s would get the same class
+// again and is skipped; when such a line changes but the square is not
+// selected, the square is marked stale, to be re-checked when it is next
+// selected. Returns the new length of the changed list.
+uint32_t Position::addRecheckCandidates(Square s, uint32_t touched, bool afterBlack) {
   StateRecord& r = *state_;
-  const int black = blackIndex();
-  const bool forbiddenExist = r.classCount[black][CLASS_FORBIDDEN] != 0;
+  const int shift = 8 * blackIndex();
+  const bool forbiddenExist = r.classCount[blackIndex()][CLASS_FORBIDDEN] != 0;
   const uint32_t wanted = (1u << CLASS_FOUR_THREE) | (1u << CLASS_WIN_FOUR) | (afterBlack ? 0 : 1u << CLASS_DOUBLE_THREE);
-  const ThreatList& list = r.threats[black];
-  for (uint32_t i = 0; i < list.count; ++i) {
-    const Square q = squareOf(list.entries[i]);
-    if ((marked_[q >> 6] >> (q & 63)) & 1) continue;
-    const int stored = classOf(list.entries[i]);
-    const bool recheck = (forbiddenExist && stored == CLASS_FORBIDDEN) ||
-                         (((REFINED_CLASSES >> stored) & 1) && ((wanted >> combinedClassAt(q, black)) & 1));
-    if (!recheck) continue;
-    marked_[q >> 6] |= 1ull << (q & 63);
-    r.changed[r.changedCount++] = q;
+  uint64_t moveLines[2] = {0, 0};
+  for (int d = 0; d < 4; ++d) {
+    const int line = slotLine(slots_[s][d]);
+    moveLines[line >> 6] |= uint64_t(1) << (line & 63);
   }
+  uint32_t n = touched;
+  for (uint32_t i = 0; i < r.lookaheadCount; ++i) {
+    LookaheadSquare& e = r.lookahead[i];
+    const Square q = e.square;
+    if (marked_[q]) continue;
+    const bool reached = ((e.lines[0] & moveLines[0]) | (e.lines[1] & moveLines[1])) != 0;
+    const bool selected = ((wanted >> e.combined) & 1) ||
+                          (forbiddenExist && ((classes_[q] >> shift) & 0xFF) == CLASS_FORBIDDEN);
+    if (!selected) {
+      e.stale |= reached;
+      continue;
+    }
+    if (!reached && !e.stale) continue;
+    marked_[q] = 1;
+    r.changed[n++] = q;
+  }
+  r.changedCount = n;
+  return n;
 }
 
-void Position::recomputeChangedClasses() {
+// New class pairs for the changed list; the squares whose entries changed (the
+// first `touched`) also join or leave Black's look-ahead list. A touched
+// square whose codes stayed the same (bit i of `sameCodes`) keeps its pair
+// unless its Black class depends on the look-ahead. Returns bit c set when a square holding
+// entries of colour c changed its class for c (the list's class fields must
+// be rewritten).
+uint32_t Position::recomputeChangedClasses(uint32_t touched, uint32_t total, uint64_t sameCodes) {
   StateRecord& r = *state_;
-  for (uint32_t i = 0; i < r.changedCount; ++i) {
+  const int shift = 8 * blackIndex();
+  int16_t counts[2][CLASS_COUNT];
+  std::memcpy(counts, r.classCount, sizeof counts);
+  uint32_t listsToRewrite = 0;
+  for (uint32_t i = 0; i < total; ++i) {
     const Square q = r.changed[i];
     const uint16_t before = classes_[q];
-    const uint16_t after = classPair(*this, q);
     r.savedClasses[i] = before;
+    uint16_t after;
+    if (i < touched && ((sameCodes >> i) & 1) && !findLookahead(q)) continue;
+    const uint16_t combined = combinedPairAt(q);
+    reach_[0] = reach_[1] = 0;
+    after = classPairFrom(*this, q, combined);
+    updateLookahead(q, (combined >> shift) & 0xFF);
     if (after == before) continue;
     classes_[q] = after;
-    r.classCount[0][before & 0xFF]--;
-    r.classCount[1][before >> 8]--;
-    r.classCount[0][after & 0xFF]++;
-    r.classCount[1][after >> 8]++;
+    counts[0][before & 0xFF]--;
+    counts[1][before >> 8]--;
+    counts[0][after & 0xFF]++;
+    counts[1][after >> 8]++;
+    for (int c = 0; c < 2; ++c)
+      if (((before ^ after) >> (8 * c)) & 0xFF && hasThreats(entries_[q], c) && board_[q] == 0) listsToRewrite |= 1u << c;
   }
+  std::memcpy(r.classCount, counts, sizeof counts);
+  return listsToRewrite;
+}
+
+LookaheadSquare* Position::findLookahead(Square q) {
+  StateRecord& r = *state_;
+  for (uint32_t i = 0; i < r.lookaheadCount; ++i)
+    if (r.lookahead[i].square == q) return &r.lookahead[i];
+  return nullptr;
+}
+
+// Keep q in Black's look-ahead list exactly when its refined class depends on
+// the look-ahead, with the lines its class computation just read.
+void Position::updateLookahead(Square q, int combinedBlack) {
+  StateRecord& r = *state_;
+  const bool needed = needsLookahead(*this, q, combinedBlack);
+  LookaheadSquare* e = findLookahead(q);
+  if (!e) {
+    if (!needed) return;
+    e = &r.lookahead[r.lookaheadCount++];
+  } else if (!needed) {
+    *e = r.lookahead[--r.lookaheadCount];
+    return;
+  }
+  *e = LookaheadSquare{uint16_t(q), uint8_t(combinedBlack), 0, {reach_[0], reach_[1]}};
 }
 
 void Position::undoMove(Move) {
@@ -510,6 +600,7 @@ void Position::putTemporary(Square s, uint32_t colour) {
   for (int d = 0; d < 4; ++d) {
     const uint32_t slot = slots_[s][d];
     lines_[slotLine(slot)] |= uint64_t(colour >> 10) << (2 * slotCell(slot) + 10);
+    temporaryOnLine_[slotLine(slot)]++;
   }
 }
 
@@ -518,6 +609,7 @@ void Position::takeTemporary(Square s) {
   for (int d = 0; d < 4; ++d) {
     const uint32_t slot = slots_[s][d];
     lines_[slotLine(slot)] &= ~(uint64_t(3) << (2 * slotCell(slot) + 10));
+    temporaryOnLine_[slotLine(slot)]--;
   }
 }
 

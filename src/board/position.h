@@ -64,8 +64,8 @@ constexpr int MAX_CHANGED = MAX_SQUARES;
 // Line entries one move saves for undo: the stone's four and at most ten
 // refreshed cells per direction.
 constexpr int MAX_SAVED_ENTRIES = 4 + 4 * 10;
-// Lines per direction: rows, columns, and the diagonals of both kinds.
-constexpr int LINE_COUNT = 22 + 22 + 43 + 43;
+// Lines of the largest board: rows, columns, and the diagonals of both kinds.
+constexpr int LINE_COUNT = 20 + 20 + 39 + 39;
 
 constexpr uint64_t SIDE_KEY = 0x03C6B276BF9A11AFull;
 
@@ -76,6 +76,16 @@ constexpr uint64_t SIDE_KEY = 0x03C6B276BF9A11AFull;
 struct ThreatList {
   uint32_t count;
   Move entries[MAX_THREATS];
+};
+
+// A Black square whose refined class depends on the look-ahead of the Renju
+// rules (threats/forbidden.h: needsLookahead), with the lines that its last
+// look-ahead read: a move on none of them cannot change the result.
+struct LookaheadSquare {
+  uint16_t square;
+  uint8_t combined;   // its combined class: 6, 7 or 8
+  uint8_t stale;      // a move on its lines went by without a re-check
+  uint64_t lines[2];  // bit per line index (LINE_COUNT <= 128)
 };
 
 // One record per ply. The head (candidate area to canFour) and the two threat
@@ -92,6 +102,9 @@ struct StateRecord {
   Move move;                            // the move this record holds (MOVE_NULL for a pass)
   uint32_t changedCount;
   ThreatList threats[2];
+  // Black's empty squares whose refined class depends on the look-ahead.
+  uint32_t lookaheadCount;
+  LookaheadSquare lookahead[MAX_SQUARES];
   Square changed[MAX_CHANGED];          // squares whose classes the last stone recomputed
   uint16_t savedClasses[MAX_CHANGED];   // their class pairs before
   LineEntry savedEntries[MAX_SAVED_ENTRIES];  // entries the last stone replaced, for undo
@@ -207,11 +220,19 @@ class Position {
   void computePositional();
   void placeStone(Move m);
   void placeBlock(Move m);
-  void changeLines(Square s, uint32_t cellCode, bool refreshWholeWindow);
-  void updateLine(Square s, int dir, uint32_t cellCode, bool refreshWholeWindow, int& saved);
-  void addRecheckCandidates(bool afterBlack);
-  void recomputeChangedClasses();
-  void finishMove(Square s, bool afterBlack);
+  uint64_t changeLines(Square s, uint32_t cellCode, bool refreshWholeWindow);
+  // Counters of one stone's line updates: entries saved, squares changed, and
+  // which of those kept their line codes (bit per changed index).
+  struct LineProgress {
+    uint32_t saved, changed;
+    uint64_t sameCodes;
+  };
+  LineProgress updateLine(Square s, int dir, uint64_t word, uint32_t mask, LineProgress p);
+  uint32_t addRecheckCandidates(Square s, uint32_t touched, bool afterBlack);
+  uint32_t recomputeChangedClasses(uint32_t touched, uint32_t total, uint64_t sameCodes);
+  void updateLookahead(Square q, int combinedBlack);
+  LookaheadSquare* findLookahead(Square q);
+  void finishMove(Square s, bool afterBlack, uint64_t sameCodes);
   void refreshAll();
   void pushRecord();
   void setCell(Square s, uint32_t colour);
@@ -221,6 +242,21 @@ class Position {
   friend class RenjuLookahead;
   void putTemporary(Square s, uint32_t colour);
   void takeTemporary(Square s);
+  // The line entry of an empty square as the look-ahead sees it: the stored
+  // one while no temporary stone stands on that line (stored entries are
+  // exact for every code the look-ahead asks about), else a fresh lookup.
+  LineEntry lookaheadEntry(Square s, int dir) const {
+    const uint32_t slot = slots_[s][dir];
+    if (temporaryOnLine_[slotLine(slot)] == 0) return entries_[s][dir];
+    return PatternTables::line[windowAt(lines_[slotLine(slot)], slotCell(slot))];
+  }
+  // Record that the look-ahead reads the four windows of s.
+  void addReach(Square s) {
+    for (int d = 0; d < 4; ++d) {
+      const int line = slotLine(slots_[s][d]);
+      reach_[line >> 6] |= uint64_t(1) << (line & 63);
+    }
+  }
 
   friend std::string checkConsistency(Position& pos);
 
@@ -237,12 +273,14 @@ class Position {
   alignas(64) LineEntry entries_[SQUARE_SLOTS][4];
   uint64_t lines_[LINE_COUNT];
   uint8_t lineLength_[LINE_COUNT];
+  uint16_t temporaryOnLine_[LINE_COUNT];  // temporary stones per line (look-ahead)
+  uint64_t reach_[2];                      // lines read by the current look-ahead
   uint32_t slots_[SQUARE_SLOTS][4];
   uint32_t emptyRows_[32];
   uint16_t classes_[CLASS_SLOTS];
   uint32_t moveList_[MAX_MOVE_LIST];
   int32_t positional_[SQUARE_SLOTS];
-  uint64_t marked_[SQUARE_SPACE / 64];  // scratch set of squares during a move
+  uint8_t marked_[SQUARE_SPACE];  // scratch set of squares during a move
   std::unique_ptr<StateRecord[]> stack_;
 };
 

@@ -136,6 +136,27 @@ std::string checkConsistency(Position& pos) {
     }
   }
 
+  // Black's look-ahead list: the empty squares whose class depends on the
+  // look-ahead; those not marked stale hold exact classes.
+  std::vector<uint16_t> lookahead, keptLookahead;
+  for (uint32_t i = 0; i < r.lookaheadCount; ++i) {
+    const LookaheadSquare& e = r.lookahead[i];
+    keptLookahead.push_back(uint16_t(e.square | e.combined << 10));
+    if (!e.stale && pos.classes_[e.square] != classPair(pos, e.square))
+      report.add("look-ahead square ", at(e.square), " class pair ", pos.classes_[e.square], ", exact ",
+                 classPair(pos, e.square));
+  }
+  for (int x = 0; x < w; ++x)
+    for (int y = 0; y < h; ++y) {
+      const Square q = makeSquare(x, y);
+      const int cls = pos.combinedClassAt(q, pos.blackIndex());
+      if (board[q] == 0 && needsLookahead(pos, q, cls)) lookahead.push_back(uint16_t(q | cls << 10));
+    }
+  std::sort(lookahead.begin(), lookahead.end());
+  std::sort(keptLookahead.begin(), keptLookahead.end());
+  if (lookahead != keptLookahead)
+    report.add("look-ahead list has ", keptLookahead.size(), " squares, expected ", lookahead.size());
+
   // The squares the last move recomputed hold exact classes.
   if (r.pending == 0 && pos.state_ != pos.stack_.get()) {
     for (uint32_t i = 0; i < r.changedCount; ++i) {

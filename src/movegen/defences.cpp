@@ -8,13 +8,12 @@ namespace tavlik {
 
 namespace {
 
-constexpr bool isOpenThree(int code) { return code == CODE_SPLIT_THREE || code == CODE_STRAIGHT_THREE; }
-
 // ---------------------------------------------------------------------------
 // Three defences (White mover). Around Black's open three through b in
 // direction i, the squares m where Black would extend the three are "passed
-// on"; from each, the cells that would give Black a four-three (or, on a
-// forbidden m, an escape by a second three) are emitted.
+// on". From each, White is given the key cells of Black's other lines through
+// m: its four lines (with them the extension would be a four-three), and,
+// when m is forbidden to Black, its other open threes.
 
 // Black shapes of the seven cells at offsets -3..+3 (B Black stone, . empty,
 // s the square b, ? anything), tried in order; the first match names the
@@ -32,8 +31,7 @@ constexpr int8_t NO_SHAPE_PASSED[2] = {-2, 2};
 template <int White>
 void pushBlackLine(const Position& pos, Square m, int j, MoveSink& out) {
   constexpr int Black = 1 - White;
-  forEachMaskCell(pos, m, j, wordMask(lineWord(pos, m, j, Black)),
-                  [&](Square c) { out.push(plainMove<White>(c, j)); });
+  forEachMaskCell(pos, m, j, wordMask(lineWord(pos, m, j, Black)), [&](Square c) { out.push(plainMove<White>(c, j)); });
 }
 
 template <int White>
@@ -83,8 +81,13 @@ template <int Own, bool Black>
 class DefenceGenerator {
  public:
   DefenceGenerator(const Position& pos, MoveSink& out)
-      : pos_(pos), out_(out), own_(pos.state().classCount[Own]), opp_(pos.state().classCount[Opp]),
-        ownList_(pos.threats(Own)), oppList_(pos.threats(Opp)), ownFour_(canFour(pos, Own)) {}
+      : pos_(pos),
+        out_(out),
+        own_(pos.state().classCount[Own]),
+        opp_(pos.state().classCount[Opp]),
+        ownList_(pos.threats(Own)),
+        oppList_(pos.threats(Opp)),
+        ownFour_(canFour(pos, Own)) {}
 
   void run() {
     // Step 1. Own five-points.

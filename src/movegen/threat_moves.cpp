@@ -13,14 +13,16 @@ template <int Own, bool Black>
 class ThreatGenerator {
  public:
   ThreatGenerator(const Position& pos, MoveSink& out)
-      : pos_(pos), out_(out), own_(pos.state().classCount[Own]), ownList_(pos.threats(Own)),
+      : pos_(pos),
+        out_(out),
+        own_(pos.state().classCount[Own]),
+        ownList_(pos.threats(Own)),
         oppList_(pos.threats(Opp)) {}
 
   void run() {
     // Step 1. Own five-points.
-    if (own_[CLASS_FIVE_POINT] > 0) return copyOwn([](Move e) {
-      return classAndKind(e) == classAndKind(CLASS_FIVE_POINT, KIND_FIVE);
-    });
+    if (own_[CLASS_FIVE_POINT] > 0)
+      return copyOwn([](Move e) { return classAndKind(e) == classAndKind(CLASS_FIVE_POINT, KIND_FIVE); });
     // Step 2. Own winning fours.
     if (own_[CLASS_WIN_FOUR] > 0) return copyOwn([](Move e) { return classOf(e) == CLASS_WIN_FOUR; });
     // Step 3. Own four-threes, when one cannot be answered by a counter-four.
@@ -46,9 +48,7 @@ class ThreatGenerator {
   // Some own four-three whose four's five-points carry no opponent four or
   // five line (for White: none on a square Black may play).
   bool hasDecisiveFourThree() const {
-    const auto spoils = [&](Move o) {
-      return lineKindOf(o) <= KIND_FOUR && (Black || classOf(o) != CLASS_FORBIDDEN);
-    };
+    const auto spoils = [&](Move o) { return lineKindOf(o) <= KIND_FOUR && (Black || classOf(o) != CLASS_FORBIDDEN); };
     for (uint32_t i = 0; i < ownList_.count; ++i) {
       const Move e = ownList_.entries[i];
       if (classAndKind(e) != classAndKind(CLASS_FOUR_THREE, KIND_FOUR)) continue;

@@ -14,10 +14,9 @@ bool threatMoveFlag(const Position& pos, Move move, bool threatened) {
   const unsigned topM = topClasses(pos, m), topQ = topClasses(pos, q);
   const bool mHasDoubleThree = pos.classCount(m, CLASS_DOUBLE_THREE) > 0;
   const bool highestAhead = (topM ? 31 - __builtin_clz(topM) : -1) >= (topQ ? 31 - __builtin_clz(topQ) : -1);
-  if (highestAhead &&
-      (topM != 0 || (mHasDoubleThree && !canFour(pos, q)) ||
-       (pos.blackIndex() == q && forbiddenTotal(pos) > 0 && canFour(pos, m) &&
-        forbiddenListTest(pos, pos.threats(q), m))))
+  if (highestAhead && (topM != 0 || (mHasDoubleThree && !canFour(pos, q)) ||
+                       (pos.blackIndex() == q && forbiddenTotal(pos) > 0 && canFour(pos, m) &&
+                        forbiddenListTest(pos, pos.threats(q), m))))
     return !threatened;
 
   // 3. Otherwise the highest class of 7 to 10 held decides.

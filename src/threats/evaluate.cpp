@@ -8,7 +8,8 @@ namespace {
 
 int weightedClasses(const Position& pos, int colourIndex, const int (&weight)[8]) {
   int sum = 0;
-  for (int k = CLASS_THREE_TWO; k <= CLASS_FIVE_POINT; ++k) sum += weight[k - CLASS_THREE_TWO] * pos.classCount(colourIndex, k);
+  for (int k = CLASS_THREE_TWO; k <= CLASS_FIVE_POINT; ++k)
+    sum += weight[k - CLASS_THREE_TWO] * pos.classCount(colourIndex, k);
   return sum;
 }
 
@@ -27,9 +28,7 @@ int forbiddenSquaresValue(const Position& pos) {
       if (kind == KIND_FIVE || kind == KIND_FOUR) {
         total += FORBIDDEN_FOUR_LINE_VALUE;
       } else if (kind == KIND_THREE) {
-        const int code = codeOf(entry, white);
-        total += code == CODE_SPLIT_THREE || code == CODE_STRAIGHT_THREE ? FORBIDDEN_OPEN_THREE_VALUE
-                                                                         : FORBIDDEN_THREE_LINE_VALUE;
+        total += isOpenThree(codeOf(entry, white)) ? FORBIDDEN_OPEN_THREE_VALUE : FORBIDDEN_THREE_LINE_VALUE;
       }
     }
   }

@@ -12,17 +12,18 @@ constexpr int REFINE_FOUR_THREE[3] = {CLASS_FOUR_PLUS, CLASS_FOUR_THREE, CLASS_F
 constexpr int REFINE_WIN_FOUR[3] = {CLASS_WIN_FOUR, CLASS_WIN_FOUR, CLASS_FORBIDDEN};
 
 // Shapes of an open three through an empty square s, read on the seven cells
-// at offsets -3..+3 (bit k + 3 for offset k). The first template whose Black
-// and empty cells match gives the cells where Black would make the open four,
-// in the order to try them. No match means the shape X s X.
+// at offsets -3..+3 of its window. Cell masks have the window's layout: two
+// bits per cell, the low bit of offset k at bit 2 (k + 5). The first template
+// whose Black and empty cells match gives the cells where Black would make the
+// open four, in the order to try them. No match means the shape X s X.
 struct ThreeShape {
-  uint8_t black;
-  uint8_t empty;
+  uint32_t black;
+  uint32_t empty;
   int8_t fourPoints[2];  // 0 ends the list
 };
 
-constexpr uint8_t cellsAt(int a, int b, int c = 99) {
-  return uint8_t((1u << (a + 3)) | (1u << (b + 3)) | (c == 99 ? 0u : 1u << (c + 3)));
+constexpr uint32_t cellsAt(int a, int b, int c = 99) {
+  return (1u << 2 * (a + 5)) | (1u << 2 * (b + 5)) | (c == 99 ? 0u : 1u << 2 * (c + 5));
 }
 
 constexpr ThreeShape THREE_SHAPES[8] = {
@@ -37,7 +38,19 @@ constexpr ThreeShape THREE_SHAPES[8] = {
 };
 constexpr int8_t X_S_X_FOUR_POINTS[2] = {-2, 2};
 
-inline int cellAt(uint32_t window, int offset) { return int(window >> (2 * (offset + 5))) & 3; }
+// Low bit of every cell of a window.
+constexpr uint32_t CELL_LOW_BITS = 0x155555;
+
+// Cells of a window holding the given cell code, as low bits.
+constexpr uint32_t cellsHolding(uint32_t window, int code) {
+  const uint32_t low = window & CELL_LOW_BITS, high = (window >> 1) & CELL_LOW_BITS;
+  switch (code) {
+    case CELL_EMPTY: return ~(low | high) & CELL_LOW_BITS;
+    case CELL_X: return low & ~high;
+    case CELL_O: return high & ~low;
+    default: return low & high;
+  }
+}
 
 }  // namespace
 
@@ -45,21 +58,16 @@ inline int cellAt(uint32_t window, int offset) { return int(window >> (2 * (offs
 class RenjuLookahead {
  public:
   static int countRealThrees(Position& pos, Square q) {
-    const LineEntry* table = PatternTables::line;
+    pos.addReach(q);
     const int black = pos.blackIndex();
     const int blackCell = black == 0 ? CELL_X : CELL_O;
     int result = 0;
     for (int d = 0; d < 4; ++d) {
-      const uint32_t w = pos.window(q, d);
-      const int code = codeOf(table[w], black);
+      const int code = codeOf(pos.lookaheadEntry(q, d), black);
       if (code != CODE_SPLIT_THREE && code != CODE_STRAIGHT_THREE) continue;
 
-      uint32_t blackCells = 0, emptyCells = 0;
-      for (int k = -3; k <= 3; ++k) {
-        const int c = cellAt(w, k);
-        if (c == blackCell) blackCells |= 1u << (k + 3);
-        if (c == CELL_EMPTY) emptyCells |= 1u << (k + 3);
-      }
+      const uint32_t w = pos.window(q, d);
+      const uint32_t blackCells = cellsHolding(w, blackCell), emptyCells = cellsHolding(w, CELL_EMPTY);
       const int8_t* fourPoints = X_S_X_FOUR_POINTS;
       for (const ThreeShape& shape : THREE_SHAPES) {
         if ((blackCells & shape.black) == shape.black && (emptyCells & shape.empty) == shape.empty) {
@@ -73,7 +81,7 @@ class RenjuLookahead {
       for (int i = 0; i < 2 && fourPoints[i] != 0 && !real; ++i) {
         const int k = fourPoints[i];
         // A cell that is not empty, or not on the board, is no four-point.
-        if (((emptyCells >> (k + 3)) & 1) == 0) continue;
+        if (((emptyCells >> 2 * (k + 5)) & 1) == 0) continue;
         real = isRealFourPoint(pos, Square(int(q) + k * DIRECTION_STEP[d]), d);
       }
       pos.takeTemporary(q);
@@ -88,10 +96,10 @@ class RenjuLookahead {
 
   static bool isRealFourPoint(Position& pos, Square p, int dir) {
     if (!pos.isEmpty(p)) return false;
-    const LineEntry* table = PatternTables::line;
+    pos.addReach(p);
     const int black = pos.blackIndex();
     LineEntry e[4];
-    for (int d = 0; d < 4; ++d) e[d] = table[pos.window(p, d)];
+    for (int d = 0; d < 4; ++d) e[d] = pos.lookaheadEntry(p, d);
     for (int d = 0; d < 4; ++d) {
       const int code = codeOf(e[d], black);
       if (code == CODE_FIVE || code == CODE_OVERLINE) return false;
@@ -107,6 +115,33 @@ int countRealThrees(Position& pos, Square q) { return RenjuLookahead::countRealT
 
 bool isRealFourPoint(Position& pos, Square point, int dir) { return RenjuLookahead::isRealFourPoint(pos, point, dir); }
 
+namespace {
+
+// Black's four lines (line kind 2) and open-three lines (codes 8 and 9) at q.
+struct BlackLines {
+  int fours = 0, threes = 0;
+};
+
+BlackLines blackLines(const Position& pos, Square q) {
+  const int black = pos.blackIndex();
+  BlackLines lines;
+  for (int d = 0; d < 4; ++d) {
+    const LineEntry e = pos.entry(q, d);
+    lines.fours += wordKind(wordOf(e, black)) == KIND_FOUR;
+    lines.threes += codeOf(e, black) == CODE_SPLIT_THREE || codeOf(e, black) == CODE_STRAIGHT_THREE;
+  }
+  return lines;
+}
+
+}  // namespace
+
+bool needsLookahead(const Position& pos, Square q, int cls) {
+  if (cls == CLASS_DOUBLE_THREE || cls == CLASS_FOUR_THREE) return true;
+  if (cls != CLASS_WIN_FOUR) return false;
+  const BlackLines lines = blackLines(pos, q);
+  return lines.fours < 2 && lines.threes >= 2;
+}
+
 int refineBlackClass(Position& pos, Square q, int cls) {
   switch (cls) {
     case CLASS_DOUBLE_THREE:
@@ -114,15 +149,9 @@ int refineBlackClass(Position& pos, Square q, int cls) {
     case CLASS_FOUR_THREE:
       return REFINE_FOUR_THREE[countRealThrees(pos, q)];
     case CLASS_WIN_FOUR: {
-      const int black = pos.blackIndex();
-      int fourLines = 0, threeLines = 0;
-      for (int d = 0; d < 4; ++d) {
-        const LineEntry e = pos.entry(q, d);
-        fourLines += wordKind(wordOf(e, black)) == KIND_FOUR;
-        threeLines += codeOf(e, black) == CODE_SPLIT_THREE || codeOf(e, black) == CODE_STRAIGHT_THREE;
-      }
-      if (fourLines >= 2) return CLASS_FORBIDDEN;
-      if (threeLines >= 2) return REFINE_WIN_FOUR[countRealThrees(pos, q)];
+      const BlackLines lines = blackLines(pos, q);
+      if (lines.fours >= 2) return CLASS_FORBIDDEN;
+      if (lines.threes >= 2) return REFINE_WIN_FOUR[countRealThrees(pos, q)];
       return CLASS_WIN_FOUR;
     }
     default:

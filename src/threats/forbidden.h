@@ -24,16 +24,25 @@ namespace tavlik {
 // and 8 are refined; any other class is returned unchanged).
 int refineBlackClass(Position& pos, Square q, int cls);
 
-// Class pair of an on-board square: low byte X's class, high byte O's, each
-// the combined class of its stored line codes, Black's refined.
-inline uint16_t classPair(Position& pos, Square q) {
-  const uint16_t pair = pos.combinedPairAt(q);
+// Whether Black's refined class of q, of combined class `cls`, depends on the
+// look-ahead, i.e. on stones beyond q's own four windows: classes 6 and 7, and
+// 8 when q has two or more open-three lines and at most one four line. Every
+// other class follows from q's stored line codes alone.
+bool needsLookahead(const Position& pos, Square q, int cls);
+
+// Class pair of an on-board square from its unrefined pair (combinedPairAt):
+// Black's class refined.
+inline uint16_t classPairFrom(Position& pos, Square q, uint16_t pair) {
   const int shift = 8 * pos.blackIndex();
   const int black = (pair >> shift) & 0xFF;
   if (black < CLASS_DOUBLE_THREE || black > CLASS_WIN_FOUR) return pair;
   const int refined = refineBlackClass(pos, q, black);
   return uint16_t((pair & ~(0xFF << shift)) | (refined << shift));
 }
+
+// Class pair of an on-board square: low byte X's class, high byte O's, each
+// the combined class of its stored line codes, Black's refined.
+inline uint16_t classPair(Position& pos, Square q) { return classPairFrom(pos, q, pos.combinedPairAt(q)); }
 
 // How many of Black's open threes through the empty square q are real:
 // 0, 1 or 2 (two or more).

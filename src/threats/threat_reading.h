@@ -60,13 +60,12 @@ inline bool isDoubleFourPoint(const Position& pos, Square s, int colourIndex) {
   return fours >= 2;
 }
 
+constexpr bool isOpenThree(int code) { return code == CODE_SPLIT_THREE || code == CODE_STRAIGHT_THREE; }
+
 // Number of directions in which the colour's line code at s is an open three.
 inline int openThreeLines(const Position& pos, Square s, int colourIndex) {
   int n = 0;
-  for (int d = 0; d < DIRECTIONS; ++d) {
-    const int code = lineCode(pos, s, d, colourIndex);
-    n += code == CODE_SPLIT_THREE || code == CODE_STRAIGHT_THREE;
-  }
+  for (int d = 0; d < DIRECTIONS; ++d) n += isOpenThree(lineCode(pos, s, d, colourIndex));
   return n;
 }
 

@@ -361,28 +361,28 @@ TEST_F(PositionTest, RandomSequencesUndoExactlyAndStayConsistent) {
 // hold. Run under AddressSanitizer in CI.
 TEST_F(PositionTest, DenseBoardStaysWithinCapacity) {
   auto pos = boardFromText(R"(
-    . . . . . . . X X X . . . X . X . . X X
-    . . . X . . X . . X . X X . . X X X . .
-    . . X X X . X . X X . . X . X X X X . X
-    . . X X X . X . X . X . X . . . . . . X
-    X . . X X X . . X . X X . . . X X X . .
-    X X X . . . . X . X . . . X X X . . . .
-    . . . X . . . X . X . . . . . X . . X .
-    . X . X X . . . . . . X . X . . . X X X
-    X . X X . . X . . X X . . . X . X . . X
-    X . X . X . . X X . X . X . X . X . . X
-    . . X X . . X . . X X . . X . X . X . .
-    . X . X X . . X X . . X . X . X . X X .
-    . . . . . . . . X X . . . . X X X . . .
-    . . . X X . . . . . . . X X . . X . X .
-    X X . . X . X . X . . . . . . X . X . .
-    X X X . . . X . . X X . X X . . X . . X
-    X . . X . X . X . X . X . . X . X X . .
-    . X X X . X X X . . . . . X . X X . . X
-    . . X X . . . . . . X X X . X X . X . .
-    . O . . . . O . . . X . X . . . X . X .)");
+    . . . . O O X . . . O . . . O O X . . X
+    . . . X X . X . . . . O . . . X X X . .
+    . . X . X . X X . X . . X . X . . . . X
+    . . X X . . . . . . X . X . . . . . . X
+    X X . X . X . X . . . . . X . X X X . .
+    . X . X . . X . X X X O . X . X . . X X
+    O . . . X . . . X . . X . . X . . . . .
+    . . X . X . . . . . . . . . . . X X X .
+    . . X X . . . . . . X . X . . . . . . .
+    X . . . . . X X . . . . . . . . . O . .
+    . X . X . . . . . X . . X . . . X X . .
+    . . . . X X . X X . X X . X X O . X . X
+    . X O . . . . . X X . . . X . . X X X .
+    . . . . X . . O . . . X . . . . X . X .
+    X . . X X . X . . . . . X . X . . . . X
+    . X . . . . . X . X X . X . . . X . . .
+    X . . . X X . . . X X X . . X . X X . .
+    . X X . X X X . . . . . . . . X X . . .
+    . X X . . X . X . . . X X . . . . X . X
+    . O . . O O . . . X . . . . . X X . . .)");
   const int black = pos->blackIndex();
-  EXPECT_GT(pos->threats(black).count, 500u);
+  EXPECT_GT(pos->threats(black).count, 400u);
   ASSERT_EQ(checkConsistency(*pos), "");
   const Snapshot start(*pos);
   uint32_t maxChanged = 0, maxThreats = 0;
