@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <bitset>
+#include <cstdlib>
 #include <set>
 #include <span>
 
@@ -43,13 +44,20 @@ std::vector<Move> withoutDuplicates(const MoveEntry* first, const MoveEntry* las
   return moves;
 }
 
-// Every candidate square (the centre on an empty board), Black's forbidden
-// squares filtered out unless that would leave nothing.
+// Every candidate square, Black's forbidden squares filtered out unless that
+// would leave nothing. On an empty board: the centre, then, so that a blocked
+// centre still leaves a move, every other square nearest the centre first.
 std::vector<Move> fallbackMoves(const Position& pos) {
   std::vector<Move> moves;
   const uint32_t colour = pos.moverColour();
   if (pos.stoneCount() == 0) {
-    moves.push_back(makeMove(makeSquare(pos.width() / 2, pos.height() / 2), colour));
+    const int cx = pos.width() / 2, cy = pos.height() / 2;
+    for (int x = 0; x < pos.width(); ++x)
+      for (int y = 0; y < pos.height(); ++y) moves.push_back(makeMove(makeSquare(x, y), colour));
+    std::stable_sort(moves.begin(), moves.end(), [&](Move a, Move b) {
+      auto distance = [&](Move m) { return std::max(std::abs(squareX(m) - cx), std::abs(squareY(m) - cy)); };
+      return distance(a) < distance(b);
+    });
     return moves;
   }
   for (int x = 0; x < pos.width(); ++x)
