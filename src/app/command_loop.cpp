@@ -1,7 +1,10 @@
 #include "app/command_loop.h"
 
+#include "protocol/analysis_commands.h"
 #include "protocol/command_table.h"
 #include "protocol/engine.h"
+#include "protocol/game_commands.h"
+#include "protocol/search_commands.h"
 #include "protocol/info.h"
 #include "protocol/parse.h"
 
@@ -28,14 +31,30 @@ void answerNotAvailable(Engine& engine, CommandId id) {
 void dispatch(Engine& engine, CommandId id, const std::string& arguments) {
   switch (id) {
     case CommandId::ABOUT: engine.sendText(ABOUT_TEXT); break;
-    case CommandId::EVAL:
-      // The static threat assessment of the side to move runs here, its
-      // result discarded, once it exists.
-      break;
+    case CommandId::BEGIN: handleBegin(engine); break;
+    case CommandId::BOARD: handleBoard(engine, true); break;
+    case CommandId::EVAL: handleEval(engine); break;
     case CommandId::INFO: handleInfo(engine, arguments); break;
     case CommandId::PARAMS: break;
+    case CommandId::PLAY: handlePlay(engine, arguments); break;
+    case CommandId::RECTSTART: handleRectStart(engine, arguments); break;
+    case CommandId::RESTART: handleRestart(engine); break;
+    case CommandId::START: handleStart(engine, arguments, false); break;
+    case CommandId::WSTART: handleStart(engine, arguments, true); break;
+    case CommandId::TAKEBACK: handleTakeBack(engine, arguments); break;
+    case CommandId::TURN: handleTurn(engine, arguments); break;
+    case CommandId::YXRESULT: handleResult(engine); break;
+    case CommandId::YXBLOCK: readExcluded(engine, true); break;
+    case CommandId::YXBLOCKUNDO: readExcluded(engine, false); break;
+    case CommandId::YXBLOCKRESET: engine.excludedSquares.clear(); break;
+    case CommandId::YXBOARD: handleBoard(engine, false); break;
+    case CommandId::YXSHOWFORBID: handleShowForbid(engine); break;
     case CommandId::WRAPPER: engine.wrapperMode = 1; break;
     case CommandId::YXSWAP2STEP2: break;  // GUI mode only, set before dispatch
+    case CommandId::YXNBEST: handleNBest(engine, arguments); break;
+    case CommandId::YXSTOP: handleStop(engine); break;
+    case CommandId::YXHASHCLEAR: handleHashClear(engine); break;
+    case CommandId::YXSHOWINFO: handleShowInfo(engine); break;
     default: answerNotAvailable(engine, id); break;
   }
 }
@@ -55,7 +74,7 @@ bool runCommand(Engine& engine, std::string line) {
     engine.sendJoined("UNKNOWN ", line);
     return true;
   }
-  if (setsGuiMode(command.id)) engine.guiMode = 1;
+  if (setsGuiMode(command.id)) engine.setGuiMode(true);
   dispatch(engine, command.id, command.arguments);
   return true;
 }

@@ -11,6 +11,8 @@
 #include "protocol/output.h"
 #include "protocol/xorshift.h"
 #include "search/reductions.h"
+#include "search/thread.h"
+#include "search/tt.h"
 
 int main(int argc, char** argv) {
   using namespace tavlik;
@@ -21,8 +23,8 @@ int main(int argc, char** argv) {
   Logger::createFolder();
   initReductions(CAUTION_FACTOR_DEFAULT);
   initPatternTables();  // both line-table sets and the combined classes, before any Position exists
-  // Thread pool: setThreadCount(options.threads, options.multiPv).
-  // Transposition table: resize(options.hashBytes).
+  Threads.setThreadCount(size_t(options.threads), size_t(options.multiPv));
+  if (!TT.resize(uint64_t(options.hashBytes))) return 1;  // no memory for the table
 
   if (options.bench) {
     // The benchmark runs here; standard input is never read.

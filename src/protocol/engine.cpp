@@ -1,12 +1,14 @@
 #include "protocol/engine.h"
 
+#include "protocol/game_record.h"
 #include "protocol/output.h"
 #include "protocol/parse.h"
+#include "search/thread.h"
 
 namespace tavlik {
 
-Engine::Engine(std::string_view script, int inputFd) : input(std::make_shared<InputQueue>()) {
-  // The empty 20 x 20 game Position is created here once Position exists.
+Engine::Engine(std::string_view script, int inputFd)
+    : position(std::make_unique<Position>(boardWidth, boardHeight)), input(std::make_shared<InputQueue>()) {
   queueScript(*input, script);
   if (inputFd >= 0)
     startInputReader(input, inputFd);
@@ -17,6 +19,21 @@ Engine::Engine(std::string_view script, int inputFd) : input(std::make_shared<In
 Engine::~Engine() {
   // The opening database is saved and freed here once it exists.
   input->requestStop();
+}
+
+void Engine::waitForSearchFinished() { Threads.main()->waitForSearchFinished(); }
+
+void Engine::searchStarted() { thinking.exchange(1); }
+
+void Engine::searchFinished() { thinking.exchange(0); }
+
+void Engine::logBestMove(const std::string& moveText) { logExchange("bestmove", moveText); }
+
+void Engine::playOwnMove(int x, int y) { playOwn(*this, x, y); }
+
+void Engine::setGuiMode(bool on) {
+  guiMode = on ? 1 : 0;
+  position->setGuiMode(on);
 }
 
 bool Engine::readLine(std::string& line) {

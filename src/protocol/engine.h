@@ -1,35 +1,42 @@
-// The Engine: the front end's single game object. It holds the settings that
-// INFO changes, the flags the search and the database consult, the list of
-// excluded squares, the input queue the command loop reads from and the
-// output operations through which every reply leaves.
+// The Engine: the front end's single game object. It owns the game Position
+// and holds the settings that INFO changes, the flags the search and the
+// database consult, the list of excluded squares, the input queue the command
+// loop reads from and the output operations through which every reply leaves.
 //
 // Threads: the Engine belongs to the command thread. The search thread reads
 // its settings and flags, raises and lowers `thinking` (the only field both
 // threads write) and sends lines; every send operation is safe from any thread
 // (each line is logged and printed whole, never interleaved with another).
+// The search thread changes the game Position only to play its final move,
+// through playOwn, which holds `positionLock`; the commands that may run
+// during a search and read the Position take the same lock. Every other use
+// of the Position is on the command thread between searches.
 // The reader thread touches only the shared input queue.
 #pragma once
 
 #include <atomic>
 #include <cstdint>
 #include <memory>
+#include <mutex>
 #include <string>
 #include <string_view>
 #include <vector>
 
 #include "board/move.h"
+#include "board/position.h"
 #include "protocol/info.h"
 #include "protocol/input.h"
+#include "search/listener.h"
 
 namespace tavlik {
 
-class Engine {
+class Engine : public SearchListener {
  public:
   // Queues the start-up script, then starts the reader thread on `inputFd`.
   // With a negative `inputFd` no reader starts and the input ends after the
   // script (used by tests that feed a handler its lines).
   explicit Engine(std::string_view script, int inputFd = 0);
-  ~Engine();
+  ~Engine() override;
   Engine(const Engine&) = delete;
   Engine& operator=(const Engine&) = delete;
 
@@ -45,16 +52,24 @@ class Engine {
   void sendMessage(std::string_view text);                             // "MESSAGE " t
   void sendJoined(std::string_view a, std::string_view b);             // a b
   void sendPoint(int x, int y);                                        // x "," y
-  void sendMoveError(std::string_view prefix, int x, int y);           // prefix x "," y "]"
+  void sendMoveError(std::string_view prefix, int64_t x, int64_t y);   // prefix x "," y "]"
   void sendTakebackError(int x, int y, int64_t content);              // "ERROR takeback move [x,y] = v"
   void sendMessagePoint(std::string_view text, int64_t a, int64_t b);  // "MESSAGE " t a "," b
   void sendHashSize(uint64_t bytes);                                   // "MESSAGE INFO HASH_SIZE " n
   void sendMessageArrow(std::string_view text, std::string_view a, std::string_view b);  // "MESSAGE " t a " -> " b
 
-  // --- Search hooks -------------------------------------------------------
-  // Blocks until a running search has ended and answered. No search exists
-  // yet, so there is nothing to wait for.
-  void waitForSearchFinished() {}
+  // --- Search ---------------------------------------------------------------
+  // Blocks until a running search has ended and answered.
+  void waitForSearchFinished();
+
+  // What the search thread calls (search/listener.h).
+  void searchStarted() override;
+  void searchFinished() override;
+  bool detailWanted() const override { return showDetail != 0; }
+  void sendLine(const std::string& line) override { send(line); }
+  void logBestMove(const std::string& moveText) override;
+  void playOwnMove(int x, int y) override;
+  OpeningDatabase* activeDatabase() override { return nullptr; }
 
   // --- Settings changed by INFO (info.cpp) --------------------------------
   int32_t timeoutTurn = 0;        // ms per move
@@ -75,9 +90,12 @@ class Engine {
   int32_t boardHeight = MAX_BOARD;
 
   // GUI mode: letter-and-number move notation, two-number START and the
-  // real-time analysis lines. Set by YX commands and INFO GUI_MODE; copied
-  // into every search position.
+  // real-time analysis lines. Set by YX commands and INFO GUI_MODE through
+  // setGuiMode. This flag is the one that counts; the game Position carries a
+  // copy (for the move notation of the searches that copy it), refreshed
+  // whenever the flag changes or a Position is created.
   uint8_t guiMode = 0;
+  void setGuiMode(bool on);
 
   // Raised by the search when it starts, lowered after it has answered; while
   // it is up the command loop refuses most commands.
@@ -88,8 +106,14 @@ class Engine {
   std::string databasePath;             // the opening database's file, if any
   std::vector<Move> queryList;          // moves of the last database query
 
-  // The owned game Position and the opening database join these fields when
-  // they exist.
+  // The game: an empty 20 x 20 board at first, replaced (never cleared in
+  // place) when a new board starts or one is read. Never null.
+  std::unique_ptr<Position> position;
+  // Held by the search thread while it plays its final move on `position`,
+  // and by the commands that read `position` while a search may be running.
+  std::mutex positionLock;
+
+  // The opening database joins these fields when it exists.
 
  private:
   std::shared_ptr<InputQueue> input;

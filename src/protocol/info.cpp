@@ -1,10 +1,14 @@
 #include "protocol/info.h"
 
+#include <string>
 #include <vector>
 
 #include "protocol/command_table.h"
 #include "protocol/engine.h"
 #include "protocol/parse.h"
+#include "search/reductions.h"
+#include "search/thread.h"
+#include "search/tt.h"
 
 namespace tavlik {
 
@@ -31,19 +35,18 @@ namespace {
 // The keys whose effect reaches machinery outside the Engine. Each one is the
 // single place where that call belongs.
 
-void resizeHashTable(Engine&, uint64_t /*bytes*/) {
-  // The transposition table's resize(bytes) runs here once the table exists.
+// A table the machine cannot give leaves the previous one in place.
+bool resizeHashTable(Engine& engine, uint64_t bytes) {
+  if (TT.resize(bytes)) return true;
+  engine.sendText("ERROR cannot allocate a hash table for " + std::to_string(bytes) +
+                  " bytes; the previous table is kept");
+  return false;
 }
 
-void applyThreadNum(Engine&) {
-  // The pool keeps one search thread whatever is asked: setThreadCount(1, the
-  // pool's MultiPV count) runs here once the pool exists.
-}
+// The pool keeps one search thread whatever is asked.
+void applyThreadNum(Engine&) { Threads.setThreadCount(1, Threads.multiPv); }
 
-void applyCautionFactor(Engine&, int /*factor*/) {
-  // The reduction and move-count tables are rebuilt here with
-  // initReductions(factor) once the search exists.
-}
+void applyCautionFactor(Engine&, int factor) { initReductions(factor); }
 
 void applyDatabaseOff(Engine&) {
   // An open opening database is saved to its file here once databases exist.
@@ -73,7 +76,7 @@ void handleInfo(Engine& engine, std::string_view arguments) {
       engine.maxMemory = v == 0 ? DEFAULT_MAX_MEMORY : v;
       resizeHashTable(engine, uint64_t(engine.maxMemory));
       break;
-    case InfoKey::GUI_MODE: engine.guiMode = low32(v) != 0; break;
+    case InfoKey::GUI_MODE: engine.setGuiMode(low32(v) != 0); break;
     case InfoKey::MATCH_MODE: engine.matchMode = low32(v); break;
     case InfoKey::MAX_DEPTH: engine.maxDepth = low32(v); break;
     case InfoKey::MAX_NODE: engine.maxNodes = v; break;
@@ -84,8 +87,7 @@ void handleInfo(Engine& engine, std::string_view arguments) {
       break;
     case InfoKey::HASH_SIZE: {
       const uint64_t bytes = uint64_t(hashSizeKiB(v)) * 1024;
-      resizeHashTable(engine, bytes);
-      engine.sendHashSize(bytes);
+      if (resizeHashTable(engine, bytes)) engine.sendHashSize(bytes);
       break;
     }
     case InfoKey::THREAD_NUM: applyThreadNum(engine); break;

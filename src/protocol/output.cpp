@@ -102,7 +102,7 @@ void Engine::sendJoined(std::string_view a, std::string_view b) {
 
 void Engine::sendPoint(int x, int y) { send(std::to_string(x) + "," + std::to_string(y)); }
 
-void Engine::sendMoveError(std::string_view prefix, int x, int y) {
+void Engine::sendMoveError(std::string_view prefix, int64_t x, int64_t y) {
   send(std::string(prefix) + std::to_string(x) + "," + std::to_string(y) + "]");
 }
 

@@ -32,6 +32,10 @@ bool TranspositionTable::resize(uint64_t bytes) {
   block_ = std::move(fresh);
   table_ = static_cast<TTCluster*>(block_.data());
   clusterCount_ = count;
+  // Touch every page now: a fresh mapping is committed page by page on first
+  // use, and those faults (slow on virtual machines) must not land inside a
+  // timed search.
+  clear();
   return true;
 }
 

@@ -23,8 +23,7 @@ TEST(CommandLoop, SearchModeGuardLetsOnlyFourCommandsThrough) {
   EXPECT_EQ(replies, (Lines{
                          "MESSAGE : BAD COMMAND TURN 7,7 IN SEARCH MODE",
                          "MESSAGE : BAD COMMAND INFO TIMEOUT_TURN 5 IN SEARCH MODE",
-                         "ERROR YXSTOP is not available yet",
-                         "ERROR YXRESULT is not available yet",
+                         "MESSAGE RESULT NONE",
                          "MESSAGE : BAD COMMAND YXSHOWFORBID IN SEARCH MODE",
                      }));
   EXPECT_EQ(engine.timeoutTurn, 0);

@@ -45,7 +45,7 @@ TEST(EngineLog, EveryLineReceivedAndSentIsLoggedInOrder) {
                        "<- : INFO HASH_SIZE 100",
                        "-> : MESSAGE INFO HASH_SIZE 262144",
                        "<- : START 15",
-                       "-> : ERROR START is not available yet",
+                       "-> : OK",
                        "<- : END",
                    }));
 }

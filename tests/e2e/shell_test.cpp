@@ -40,23 +40,23 @@ TEST(Shell, RepliesLineByLine) {
     std::string input;
     Lines replies;
   } cases[] = {
-      {"start 15", {"ERROR START is not available yet"}},
+      {"start 15", {"OK"}},
       {"START15", {"UNKNOWN START15"}},
       {"START\t15", {"UNKNOWN START\t15"}},
       {"hello world", {"UNKNOWN HELLO WORLD"}},
       {"   ", {"UNKNOWN "}},
-      {"YXBLOCKRESET", {"ERROR YXBLOCKRESET is not available yet"}},
-      {"yxblock 1,2", {"ERROR YXBLOCK is not available yet"}},
+      {"YXBLOCKRESET", {}},
+      {"yxblock 1,2", {}},
+      {"done", {}},
       {"BENCH", {"ERROR BENCH is not available yet"}},
       {"info hash_size 100", {"MESSAGE INFO HASH_SIZE 262144"}},
-      {"INFO HASH_SIZE99999999999", {"MESSAGE INFO HASH_SIZE 68719476736"}},
+      {"INFO HASH_SIZE99999999999", {"ERROR cannot allocate a hash table for 68719476736 bytes; the previous table is kept"}},
       {"INFO TIMEOUT_TURN 5000", {}},
       {"INFO NONSENSE 1", {}},
       {"INFO", {}},
       {"PARAMS", {}},
       {"EVAL", {}},
       {"YXSWAP2STEP2", {}},
-      {"TURN 7,7", {"ERROR TURN is not available yet"}},
   };
   Lines input, expected;
   for (const auto& c : cases) {

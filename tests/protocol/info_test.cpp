@@ -96,9 +96,10 @@ TEST_F(InfoTest, HashSizeIsClampedAndAnsweredInBytes) {
       {"HASH_SIZE 100", "MESSAGE INFO HASH_SIZE 262144"},
       {"HASH_SIZE 256", "MESSAGE INFO HASH_SIZE 262144"},
       {"HASH_SIZE5000", "MESSAGE INFO HASH_SIZE 5120000"},
-      {"HASH_SIZE 67108864", "MESSAGE INFO HASH_SIZE 68719476736"},
-      {"HASH_SIZE 67108865", "MESSAGE INFO HASH_SIZE 68719476736"},
-      {"HASH_SIZE -1", "MESSAGE INFO HASH_SIZE 68719476736"},            // read as unsigned
+      // 64 GiB is more than this machine holds: the old table stays.
+      {"HASH_SIZE 67108864", "ERROR cannot allocate a hash table for 68719476736 bytes; the previous table is kept"},
+      {"HASH_SIZE 67108865", "ERROR cannot allocate a hash table for 68719476736 bytes; the previous table is kept"},
+      {"HASH_SIZE -1", "ERROR cannot allocate a hash table for 68719476736 bytes; the previous table is kept"},
       {"HASH_SIZE 4294967296", "MESSAGE INFO HASH_SIZE 262144"},         // low 32 bits: 0
       {"HASH_SIZE 4295229440", "MESSAGE INFO HASH_SIZE 268435456"},      // low 32 bits: 262144
   };

@@ -1,0 +1,33 @@
+// Commands that describe the game without changing it: YXSHOWFORBID (Black's
+// forbidden points), YXRESULT (who has won) and EVAL (the static threat
+// assessment, run for its own sake).
+//
+// Threads: the command thread. YXRESULT may run while a search is thinking;
+// it reads the game Position under the Engine's positionLock, so the search's
+// final move is never seen half-made.
+#pragma once
+
+#include <string>
+#include <string_view>
+
+namespace tavlik {
+
+class Engine;
+class Position;
+
+// "FORBID " followed by every square forbidden to Black as four digits, x then
+// y with two digits each, in ascending order of x and then y, and a final ".":
+// "FORBID 07120803." for (7,12) and (8,3), "FORBID ." for none. The squares are
+// those of class 1 in Black's threat list of the current state.
+std::string forbidText(const Position& pos);
+
+// "BLACK" or "WHITE" when a five stands on the board (Black's when the number
+// of stones, blocks not counted, is odd), else "DRAW" when every square is
+// filled, else "NONE".
+std::string_view gameResult(const Position& pos);
+
+void handleShowForbid(Engine& engine);  // sends forbidText
+void handleResult(Engine& engine);      // sends "MESSAGE RESULT " + gameResult
+void handleEval(Engine& engine);        // assesses the side to move, sends nothing
+
+}  // namespace tavlik

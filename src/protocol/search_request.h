@@ -1,0 +1,25 @@
+// Where the game commands hand over to the search: starting the search of a
+// move request, and forgetting what earlier searches of the game remembered.
+//
+// Both run on the command thread.
+#pragma once
+
+#include "search/limits.h"
+
+namespace tavlik {
+
+class Engine;
+
+// Starts the search of the Engine's position for a move request (BEGIN, TURN,
+// BOARD and the like). The answer, a line "x,y", is sent by the search when
+// it ends.
+void startSearch(Engine& engine);
+
+// The limits of a normal move request, from the Engine's INFO settings.
+SearchLimits moveRequestLimits(const Engine& engine);
+
+// A new game or a new board: the search forgets the score trend it kept over
+// the moves of the game.
+void resetGameMemory(Engine& engine);
+
+}  // namespace tavlik

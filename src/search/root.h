@@ -1,0 +1,37 @@
+// Starting a search: the root position is copied into every search thread,
+// the root moves are generated and filtered, and the main thread is woken.
+//
+// startThinking runs on the command thread and returns at once; a caller that
+// needs the result waits with Threads.main()->waitForSearchFinished() and then
+// reads the main thread's Position::resultMove() and previousSearchScore.
+#pragma once
+
+#include <vector>
+
+#include "board/position.h"
+#include "search/limits.h"
+#include "search/root_move.h"
+
+namespace tavlik {
+
+class SearchListener;
+
+void startThinking(const Position& root, const SearchLimits& limits, SearchListener* listener, bool reportMove);
+
+// The moves worth searching at the root of `pos` (generator order, duplicates
+// removed, excluded squares and the search-move restriction applied, with the
+// wider fallback list when that leaves nothing and squares are excluded).
+std::vector<RootMove> generateRootMoves(Position& pos, const SearchLimits& limits);
+
+// The moves the generators offer for the side to move (steps shared by the
+// root, the Swap2 commands and the database query): defences when it must
+// defend, else threats plus, when they do not settle the game, quiet moves.
+// Duplicates removed; empty when a five stands.
+std::vector<Move> candidateMoves(Position& pos);
+
+// Keep only the fastest proven wins when there is one, drop proven losses when
+// a move does not lose, and drop moves that reach a position equal up to board
+// symmetry to an earlier one. Consults the opening database when given one.
+void filterRootMoves(Position& pos, std::vector<RootMove>& moves, SearchListener* listener);
+
+}  // namespace tavlik

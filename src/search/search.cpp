@@ -1,0 +1,373 @@
+#include "search/search.h"
+
+#include <algorithm>
+#include <cstdlib>
+
+#include "board/zobrist.h"
+#include "movegen/movepick.h"
+#include "search/reductions.h"
+#include "search/threat_flag.h"
+#include "search/thread.h"
+#include "search/tt.h"
+#include "search/tuning.h"
+#include "threats/assess.h"
+#include "threats/evaluate.h"
+
+namespace tavlik {
+
+namespace {
+
+enum NodeType { NON_PV, PV };
+
+bool boundAllows(const TTEntry* tte, int value, int threshold) {
+  return tte->bound & (value >= threshold ? BOUND_LOWER : BOUND_UPPER);
+}
+
+// The table move, if it can be played: on the board and on an empty square.
+Move playableTableMove(const Position& pos, Move m) {
+  if (!moveKey(m)) return MOVE_NONE;
+  const Square s = squareOf(m);
+  return pos.onBoard(squareX(s), squareY(s)) && pos.isEmpty(s) ? m : MOVE_NONE;
+}
+
+bool forbiddenForMover(const Position& pos, Move m) {
+  return pos.moverIndex() == pos.blackIndex() && pos.squareClass(squareOf(m), pos.moverIndex()) == CLASS_FORBIDDEN;
+}
+
+// The mover's threat class: 7 or more, or a double three while it cannot make
+// a four.
+bool bigThreat(const Position& pos, Move m) {
+  const int us = pos.moverIndex();
+  const int cls = pos.squareClass(squareOf(m), us);
+  return cls >= CLASS_FOUR_THREE || (cls == CLASS_DOUBLE_THREE && !pos.state().canFour[us]);
+}
+
+void makeSearchMove(Position& pos, StackEntry* ss, SearchThread* thread, Move m) {
+  ss->currentMove = m;
+  ss->continuationHistory = thread->stats->rowFor(m);
+  TT.prefetch(pos.key() ^ stoneKey(m));
+  pos.pushDeferred(m);
+}
+
+void rewardPrevious(StackEntry* ss, int bonus) {
+  const Move previous = (ss - 1)->currentMove;
+  if (isRealMove(previous)) updateContinuation(ss - 1, previous, bonus);
+}
+
+// Whether the opponent, moving instead of us, would have to defend.
+bool opponentMustDefend(Position& pos) {
+  pos.setSideToMove(1 - pos.sideToMove());
+  const bool result = mustDefend(pos);
+  pos.setSideToMove(1 - pos.sideToMove());
+  return result;
+}
+
+void copyPv(Move* pv, Move m, const Move* child) {
+  *pv++ = m;
+  if (child)
+    while (*child) *pv++ = *child++;
+  *pv = MOVE_NONE;
+}
+
+template <NodeType NT>
+int search(Position& pos, StackEntry* ss, int alpha, int beta, int depth, bool noNullMove) {
+  constexpr bool pvNode = NT == PV;
+  const bool rootNode = pvNode && (ss - 1)->ply == 0;
+  SearchThread* thread = pos.owner();
+  const int ply = ss->ply;
+
+  // Step 1. The main thread reads the clock every so many nodes.
+  if (thread->isMain()) {
+    MainThread* main = static_cast<MainThread*>(thread);
+    if (--main->callsCnt <= 0) main->checkTime();
+  }
+
+  // Step 2. Selective depth.
+  if (thread->selDepth < ply) thread->selDepth = ply;
+
+  // Step 3. Stop, full board, ply limit, mate-distance pruning.
+  if (!rootNode) {
+    if (ply > MAX_PLY - 1) {
+      pos.applyPending();
+      return mustDefend(pos) ? VALUE_DRAW : evaluate(pos);
+    }
+    if (Threads.stopRequested() || boardFilled(pos)) return VALUE_DRAW;
+    alpha = std::max(alpha, lossAt(ply));
+    beta = std::min(beta, winAt(ply) - 1);
+    if (alpha >= beta) return alpha;
+  }
+
+  // Step 4. Fresh entries for this node and the ones below.
+  ss->moveCount = 0;
+  ss->currentMove = MOVE_NONE;
+  ss->continuationHistory = nullptr;
+  (ss + 1)->excludedMove = MOVE_NONE;
+  (ss + 2)->statScore = 0;
+  (ss + 2)->killer = MOVE_NONE;
+
+  // Step 5. Transposition table. A singular-extension search (excluded move)
+  // may use only the stored evaluation.
+  const uint64_t key = pos.key();
+  const Move excluded = ss->excludedMove;
+  bool found;
+  TTEntry* tte = TT.probe(key, found);
+  const bool ttHit = found && !excluded;
+  int ttValue = ttHit ? tte->valueAt(ply) : VALUE_NONE;
+  Move ttMove = ttHit ? tte->move : MOVE_NONE;
+
+  // Step 6. The root orders the move of the line being searched first.
+  if (rootNode) ttMove = thread->rootMoves[thread->pvIdx].move();
+
+  // Step 7. Table cut-off.
+  if (!pvNode && ttHit && tte->searchDepth() >= depth && std::abs(ttValue) <= VALUE_WIN &&
+      boundAllows(tte, ttValue, beta)) {
+    if (ttMove) {
+      if (ttValue >= beta) updateQuietStats(*thread->stats, ss, ttMove, nullptr, 0, depth * depth);
+      if (ttValue < beta || (ss - 1)->moveCount == 1) rewardPrevious(ss, -(depth + 1) * (depth + 1));
+    }
+    return ttValue;
+  }
+
+  // Step 8. Apply the move that led here; positions decided by forcing moves
+  // need no search.
+  pos.applyPending();
+  if (!rootNode) {
+    if (const int h = assessThreats(pos)) {
+      const int value = valueFromThreat(h, ply);
+      tte->saveProven(key, value, ply, depth, TT.generation());
+      return value;
+    }
+  }
+
+  // Step 9. Must the side to move answer a threat?
+  const bool threatened = mustDefend(pos);
+
+  // Step 10. Static evaluation.
+  int eval;
+  if (threatened) {
+    ss->staticEval = eval = VALUE_NONE;
+  } else if (found) {
+    ss->staticEval = eval = tte->eval != VALUE_NONE ? int(tte->eval) : evaluate(pos);
+    if (ttValue != VALUE_NONE && boundAllows(tte, ttValue, eval + 1)) eval = ttValue;
+  } else {
+    ss->staticEval = eval =
+        (ss - 1)->currentMove == MOVE_NULL ? NULL_MOVE_EVAL_SUM - (ss - 1)->staticEval : evaluate(pos);
+    tte->saveEval(key, eval, TT.generation());
+  }
+  const bool improving = (ss - 2)->staticEval == VALUE_NONE || ss->staticEval >= (ss - 2)->staticEval;
+
+  // Step 11. Reverse futility pruning.
+  if (!rootNode && !threatened && (pvNode || !noNullMove) && depth <= REVERSE_FUTILITY_DEPTH &&
+      eval - (REVERSE_FUTILITY_MARGIN - REVERSE_FUTILITY_IMPROVING * improving) * depth >= beta &&
+      eval < EVAL_TRUST_LIMIT)
+    return eval;
+
+  // Step 12. Null move with verification.
+  if (!pvNode && !threatened && !noNullMove && eval >= beta &&
+      ss->staticEval >= beta - NULL_MOVE_DEPTH_MARGIN * depth - NULL_MOVE_IMPROVING_MARGIN * improving +
+                            NULL_MOVE_OFFSET &&
+      !opponentMustDefend(pos)) {
+    ss->currentMove = MOVE_NULL;
+    ss->continuationHistory = nullptr;
+    pos.makeNullMove();
+    const int R = (NULL_MOVE_R_SLOPE * depth + NULL_MOVE_R_BASE) / NULL_MOVE_R_DIVISOR +
+                  std::min((eval - beta) / NULL_MOVE_EVAL_DIVISOR, NULL_MOVE_EVAL_BONUS_MAX);
+    const int nullDepth = depth - R;
+    int nullValue = -(nullDepth < 1 ? leafEval(pos, ss + 1, 1 - beta, 0)
+                                    : search<NON_PV>(pos, ss + 1, -beta, 1 - beta, nullDepth, true));
+    pos.undoMove(MOVE_NULL);
+
+    if (nullValue >= beta) {
+      if (nullValue >= VALUE_PROVEN) nullValue = beta;
+      if (depth <= NULL_MOVE_VERIFY_DEPTH && std::abs(beta) < EVAL_TRUST_LIMIT) return nullValue;
+      const int verified = nullDepth < 1 ? leafEval(pos, ss, beta, 0)
+                                         : search<NON_PV>(pos, ss, beta - 1, beta, nullDepth, true);
+      if (verified >= beta) return nullValue;
+    }
+  }
+
+  // Step 13. Internal iterative deepening: find a move to search first.
+  if (pvNode && !threatened && !ttMove) {
+    if (depth > IID_DEPTH) {
+      search<PV>(pos, ss, alpha, beta, depth * 3 / 4 - 2, false);
+      tte = TT.probe(key, found);
+      ttMove = found ? tte->move : MOVE_NONE;
+    }
+    if (!ttMove) depth -= !found || tte->searchDepth() < depth ? IID_REDUCTION_MISSING : IID_REDUCTION_PRESENT;
+  }
+
+  // Step 14. Out of depth: evaluate the leaf.
+  if (!threatened && depth < 1) return pvNode ? leafEvalPV(pos, ss, beta, depth) : leafEval(pos, ss, beta, depth);
+
+  // Step 15. The moves.
+  const Move previous = (ss - 1)->currentMove;
+  const Move counter = isRealMove(previous) ? thread->stats->counterMove(previous) : MOVE_NONE;
+  MovePicker picker(pos, ss, *thread->stats, playableTableMove(pos, ttMove), threatened ? MOVE_NONE : ss->killer,
+                    threatened ? MOVE_NONE : counter, threatened);
+
+  const int ttDepth = found ? tte->searchDepth() : -TT_DEPTH_OFFSET;
+  const int ttBound = found ? int(tte->bound) : int(BOUND_NONE);
+  Move pv[MAX_PLY + 1];
+  Move triedMoves[64];
+  int triedCount = 0;
+  int moveCount = 0;
+  int bestValue = -VALUE_INFINITE;
+  Move bestMove = MOVE_NONE;
+  bool skipQuiets = false;
+  int value = -VALUE_INFINITE;
+
+  while (Move move = picker.nextMove(skipQuiets)) {
+    // 1. Forbidden squares, the excluded move, root moves of other lines.
+    if (forbiddenForMover(pos, move) || sameMove(move, excluded)) continue;
+    if (rootNode && std::find(thread->rootMoves.begin() + thread->pvIdx, thread->rootMoves.end(), move) ==
+                        thread->rootMoves.end())
+      continue;
+
+    // 2. Count the move.
+    ss->moveCount = ++moveCount;
+    if (pvNode) {
+      pv[0] = MOVE_NONE;
+      (ss + 1)->pv = pv;
+    }
+
+    // 3. Does the move make a threat the opponent must answer?
+    const bool threatMove = threatMoveFlag(pos, move, threatened);
+
+    // 4. Extensions.
+    int newDepth = depth - 1;
+    if (isForced(move)) {
+      newDepth = depth;
+    } else if (bigThreat(pos, move)) {
+      if (pvNode || sameMove(move, ttMove)) newDepth = depth;
+    } else if (!rootNode && depth > SINGULAR_DEPTH && std::abs(ttValue) <= winAt(1) && sameMove(move, ttMove) &&
+               !excluded && (ttBound & BOUND_LOWER) && ttDepth >= depth - SINGULAR_ENTRY_DEPTH_SLACK) {
+      const int singularBeta = std::max(ttValue - SINGULAR_MARGIN_PER_DEPTH * depth, -VALUE_WIN);
+      ss->excludedMove = move;
+      const int v = search<NON_PV>(pos, ss, singularBeta - 1, singularBeta, (depth + 2) / 2, true);
+      ss->excludedMove = MOVE_NONE;
+      ss->moveCount = moveCount;
+      if (v < singularBeta) newDepth = depth;
+    }
+
+    // 5. Pruning of late moves while something better than a loss is known.
+    if (!rootNode && bestValue > -VALUE_PROVEN && !isForced(move)) {
+      if (moveCount >= moveCountLimit(improving, depth)) {
+        skipQuiets = true;
+        continue;
+      }
+      const int r = reduction(pvNode, improving, depth, moveCount);
+      if (newDepth - r <= LMR_PRUNE_DEPTH) {
+        const int margin = LMR_PRUNE_MARGIN * std::max(newDepth - r, 0);
+        const ContinuationRow* row = (ss - 1)->continuationHistory;
+        if (alpha >= ss->staticEval + margin - LMR_PRUNE_OFFSET || !row || (*row)[move] < 0) continue;
+      }
+    }
+
+    // 6. Make the move.
+    makeSearchMove(pos, ss, thread, move);
+
+    // 7. Zero-window search, reduced for late moves.
+    const bool lateMove = moveCount > 1 && depth > 2;
+    if (!pvNode || moveCount > 1) {
+      if (lateMove) {
+        const SearchStats& st = *thread->stats;
+        ss->statScore = st.mainHistory[moveIndex(move)] - STAT_SCORE_OFFSET;
+        for (int back : {1, 2, 4})
+          if (const ContinuationRow* row = (ss - back)->continuationHistory) ss->statScore += (*row)[move];
+        int d = newDepth - reduction(pvNode, improving, depth, moveCount) +
+                ((ss - 1)->moveCount > LMR_PARENT_MOVE_COUNT) + ((ss - 1)->statScore < 0) +
+                ss->statScore / STAT_SCORE_DIVISOR;
+        d = std::max(d, 1);
+        if (d > newDepth) {
+          value = -search<NON_PV>(pos, ss + 1, -(alpha + 1), -alpha, newDepth, false);
+        } else {
+          value = -search<NON_PV>(pos, ss + 1, -(alpha + 1), -alpha, d, false);
+          if (value > alpha && d < newDepth) {
+            value = -search<NON_PV>(pos, ss + 1, -(alpha + 1), -alpha, newDepth, false);
+            int bonus = value > alpha ? newDepth * newDepth : -newDepth * newDepth;
+            if (!threatMove) bonus += bonus / 4;
+            rewardPrevious(ss, bonus);
+          }
+        }
+      } else if (newDepth >= 1) {
+        value = -search<NON_PV>(pos, ss + 1, -(alpha + 1), -alpha, newDepth, false);
+      } else {
+        value = threatMove ? -defendSearch(pos, ss + 1, -(alpha + 1), -alpha, 0) : -leafEval(pos, ss + 1, -alpha, 0);
+      }
+    }
+
+    // 8. Full-window search of the first move and of moves that beat alpha.
+    if (pvNode && (moveCount == 1 || (value > alpha && (rootNode || value < beta)))) {
+      pv[0] = MOVE_NONE;
+      (ss + 1)->pv = pv;
+      value = newDepth >= 1 ? -search<PV>(pos, ss + 1, -beta, -alpha, newDepth, false)
+              : threatMove  ? -defendSearchPV(pos, ss + 1, -beta, -alpha, 0)
+                            : -leafEvalPV(pos, ss + 1, -alpha, 0);
+    }
+
+    // 9. Take the move back.
+    pos.undoMove(move);
+    if (Threads.stopRequested()) return VALUE_DRAW;
+
+    // 10. Root bookkeeping.
+    if (rootNode) {
+      RootMove& rm = *std::find(thread->rootMoves.begin(), thread->rootMoves.end(), move);
+      if (moveCount == 1 || value > alpha) {
+        rm.score = rm.lastValue = value;
+        rm.setPv(move, (ss + 1)->pv);
+        if (moveCount > 1 && thread->isMain()) static_cast<MainThread*>(thread)->bestMoveChanges += 1;
+      } else {
+        rm.score = -VALUE_INFINITE;
+        rm.lastValue = value;
+      }
+    }
+
+    // 11. Best move so far.
+    if (value > bestValue) {
+      bestValue = value;
+      if (value > alpha) {
+        bestMove = move;
+        if (pvNode && !rootNode) copyPv(ss->pv, move, (ss + 1)->pv);
+        if (value < beta) {
+          alpha = value;
+        } else {
+          ss->statScore = std::max(ss->statScore, 0);
+          break;
+        }
+      }
+    }
+    if (move != bestMove && triedCount < 64) triedMoves[triedCount++] = move;
+  }
+
+  // Statistics.
+  if (!moveCount) {
+    if (excluded) return alpha;
+    bestValue = threatened ? lossAt(ply) : VALUE_DRAW;
+  } else if (bestMove) {
+    const int bonus = bestValue > beta ? (depth + 1) * (depth + 1) : depth * depth;
+    updateQuietStats(*thread->stats, ss, bestMove, triedMoves, triedCount, bonus);
+    if ((ss - 1)->moveCount == 1) rewardPrevious(ss, -(depth + 1) * (depth + 1));
+  } else if (depth >= 4) {
+    rewardPrevious(ss, depth * depth);
+  }
+
+  if (excluded) return bestValue;
+
+  const Bound bound = bestValue >= beta              ? BOUND_LOWER
+                      : pvNode && bestMove != 0      ? BOUND_EXACT
+                                                     : BOUND_UPPER;
+  tte->save(key, bestValue, ply, bound, depth, bestMove, ss->staticEval, TT.generation());
+  return bestValue;
+}
+
+}  // namespace
+
+int searchPV(Position& pos, StackEntry* ss, int alpha, int beta, int depth) {
+  return search<PV>(pos, ss, alpha, beta, depth, false);
+}
+
+int searchNonPV(Position& pos, StackEntry* ss, int alpha, int beta, int depth, bool noNullMove) {
+  return search<NON_PV>(pos, ss, alpha, beta, depth, noNullMove);
+}
+
+}  // namespace tavlik

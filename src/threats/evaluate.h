@@ -1,0 +1,32 @@
+// Static evaluation of a quiet position, for the side to move.
+//
+// The class counts cover every square of the board, so weighting them rewards
+// the number of squares on which a colour can make each kind of threat; the
+// side to move gets the larger "mover" weights, since it can use one of them
+// at once. The Position's score accumulator adds the stone scores and
+// positional values of the stones placed since the position was copied. When
+// White is to move, squares forbidden to Black that White's lines run through
+// count for White.
+//
+// Reads only the position of the calling thread; allocation-free.
+#pragma once
+
+#include "board/position.h"
+
+namespace tavlik {
+
+// Weights for classes 2 to 9, for the side to move and for the waiting side.
+constexpr int MOVER_CLASS_WEIGHT[8] = {1050, 714, 840, 1176, 1386, 1512, 1612, 2419};
+constexpr int WAITING_CLASS_WEIGHT[8] = {250, 170, 200, 280, 330, 360, 384, 576};
+
+// Value of a forbidden square for White, per direction through it, by White's
+// line there: a four or five line (or nothing in the way), an open three,
+// another three or two.
+constexpr int FORBIDDEN_FOUR_LINE_VALUE = 402;
+constexpr int FORBIDDEN_OPEN_THREE_VALUE = 201;
+constexpr int FORBIDDEN_THREE_LINE_VALUE = 96;
+
+// Static value for the side to move (positive is good for it).
+int evaluate(const Position& pos);
+
+}  // namespace tavlik

@@ -1,0 +1,138 @@
+// The engine playing through its binary: answers to move requests, the
+// search-mode guard, stopping, END during a search, positions without a move.
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <regex>
+
+#include "support/engine_process.h"
+
+namespace tavlik {
+namespace {
+
+using test::EngineProcess;
+using namespace std::chrono_literals;
+
+bool isMoveLine(const std::string& line) { return std::regex_match(line, std::regex("[0-9]+,[0-9]+")); }
+
+// The next line that is not an analysis MESSAGE, or nothing on timeout.
+std::optional<std::string> nextAnswer(EngineProcess& engine, EngineProcess::Millis timeout = EngineProcess::TIMEOUT) {
+  while (std::optional<std::string> line = engine.readLine(timeout))
+    if (!line->starts_with("MESSAGE depth") && !line->starts_with("MESSAGE :-")) return line;
+  return std::nullopt;
+}
+
+TEST(Play, BeginOnAnEmptyBoardTakesTheCentre) {
+  EngineProcess engine;
+  engine.writeLine("START 15");
+  EXPECT_TRUE(engine.expectLine("OK"));
+  engine.writeLine("INFO TIMEOUT_TURN 300");
+  engine.writeLine("BEGIN");
+  EXPECT_EQ(nextAnswer(engine), "7,7");
+  engine.writeLine("TURN 8,8");
+  const std::optional<std::string> reply = nextAnswer(engine);
+  ASSERT_TRUE(reply);
+  EXPECT_TRUE(isMoveLine(*reply)) << *reply;
+  EXPECT_NE(*reply, "8,8");
+  EXPECT_NE(*reply, "7,7");
+  engine.writeLine("END");
+  EXPECT_EQ(engine.waitExit(), 0);
+  EXPECT_NE(engine.logText().find("bestmove : "), std::string::npos);
+}
+
+TEST(Play, CommandsDuringAnAnalysisAreRefusedUntilStopped) {
+  EngineProcess engine;
+  engine.writeLine("START 15");
+  EXPECT_TRUE(engine.expectLine("OK"));
+  engine.writeLine("INFO MAX_DEPTH 60");  // no time settings: an analysis that only a stop ends
+  engine.writeLine("BOARD");
+  engine.writeLine("7,7,2");
+  engine.writeLine("DONE");
+  engine.writeLine("TURN 7,8");
+  EXPECT_TRUE(engine.expectLine("MESSAGE : BAD COMMAND TURN 7,8 IN SEARCH MODE"));
+  engine.writeLine("YXRESULT");
+  EXPECT_TRUE(engine.expectLine("MESSAGE RESULT NONE"));
+  EXPECT_TRUE(engine.silentFor(300ms));
+  engine.writeLine("YXSTOP");
+  const std::optional<std::string> reply = nextAnswer(engine);
+  ASSERT_TRUE(reply);
+  EXPECT_TRUE(isMoveLine(*reply)) << *reply;
+  // The answer is on the board and the next command is accepted at once.
+  engine.writeLine("YXSHOWFORBID");
+  EXPECT_TRUE(engine.expectLine("FORBID ."));
+  engine.writeLine("END");
+  EXPECT_EQ(engine.waitExit(), 0);
+}
+
+TEST(Play, EndDuringASearchLetsItAnswerFirst) {
+  EngineProcess engine;
+  engine.writeLine("START 15");
+  EXPECT_TRUE(engine.expectLine("OK"));
+  engine.writeLine("INFO TIMEOUT_TURN 400");
+  engine.writeLine("BEGIN");
+  engine.writeLine("END");
+  EXPECT_EQ(nextAnswer(engine), "7,7");
+  EXPECT_EQ(engine.waitExit(), 0);
+}
+
+TEST(Play, EndOfInputDuringASearchLetsItAnswerFirst) {
+  EngineProcess engine;
+  engine.writeLine("START 15");
+  EXPECT_TRUE(engine.expectLine("OK"));
+  engine.writeLine("INFO TIMEOUT_TURN 400");
+  engine.writeLine("BEGIN");
+  engine.closeInput();
+  EXPECT_EQ(nextAnswer(engine), "7,7");
+  EXPECT_EQ(engine.waitExit(), 0);
+}
+
+TEST(Play, TheOnlyMoveIsAnsweredWithoutUsingTheTurnTime) {
+  // The opponent (Black) threatens five at (7,7): blocking it is the only move.
+  EngineProcess engine;
+  engine.writeLine("START 15");
+  EXPECT_TRUE(engine.expectLine("OK"));
+  engine.writeLine("INFO TIMEOUT_TURN 20000");
+  engine.writeLine("BOARD");
+  for (const char* line : {"3,7,2", "0,0,1", "4,7,2", "14,0,1", "5,7,2", "0,14,1", "6,7,2", "2,7,1", "DONE"})
+    engine.writeLine(line);
+  const auto start = std::chrono::steady_clock::now();
+  EXPECT_EQ(nextAnswer(engine), "7,7");
+  EXPECT_LT(std::chrono::steady_clock::now() - start, 5s) << "one legal move: one iteration";
+  engine.writeLine("END");
+  EXPECT_EQ(engine.waitExit(), 0);
+}
+
+TEST(Play, AFiveOnTheBoardGetsNoAnswer) {
+  EngineProcess engine;
+  engine.writeLine("START 15");
+  EXPECT_TRUE(engine.expectLine("OK"));
+  engine.writeLine("INFO TIMEOUT_TURN 300");
+  engine.writeLine("BOARD");
+  for (const char* line : {"3,7,2", "0,0,1", "4,7,2", "14,0,1", "5,7,2", "0,14,1", "6,7,2", "2,7,1", "7,7,2", "DONE"})
+    engine.writeLine(line);
+  EXPECT_TRUE(engine.silentFor(500ms));
+  engine.writeLine("YXRESULT");
+  EXPECT_TRUE(engine.expectLine("MESSAGE RESULT BLACK"));
+  engine.writeLine("END");
+  EXPECT_EQ(engine.waitExit(), 0);
+}
+
+TEST(Play, ABlockedCentreOnAnEmptyBoardStillGetsAMove) {
+  EngineProcess engine;
+  engine.writeLine("START 15");
+  EXPECT_TRUE(engine.expectLine("OK"));
+  engine.writeLine("INFO TIMEOUT_TURN 300");
+  engine.writeLine("YXBLOCK");
+  engine.writeLine("7,7");
+  engine.writeLine("DONE");
+  engine.writeLine("BEGIN");
+  const std::optional<std::string> reply = nextAnswer(engine);
+  ASSERT_TRUE(reply);
+  EXPECT_TRUE(isMoveLine(*reply)) << *reply;
+  EXPECT_NE(*reply, "7,7");
+  engine.writeLine("END");
+  EXPECT_EQ(engine.waitExit(), 0);
+}
+
+}  // namespace
+}  // namespace tavlik

@@ -1,0 +1,176 @@
+// Describing the game: Black's forbidden points (YXSHOWFORBID), the result
+// (YXRESULT) and EVAL, on boards drawn as text and through the command loop.
+#include "protocol/analysis_commands.h"
+
+#include <gtest/gtest.h>
+
+#include "protocol/game_session.h"
+
+namespace tavlik {
+namespace {
+
+using Lines = std::vector<std::string>;
+using test::GameSession;
+
+struct DrawnCase {
+  const char* name;
+  const char* drawing;
+  BoardSetup setup;
+  const char* expected;
+};
+
+// Two double threes of the X stones, at (4,10) and (9,3): in square order
+// (4,10) comes first although its y is larger.
+constexpr const char* TWO_DOUBLE_THREES = R"(
+  . . . . . . . . . . . . . . .
+  . . . . . . . . . X . . . . .
+  . . . . . . . . . X . . . . .
+  . . . . . . . X X . . . . . .
+  . . . . . . . . . . . . . . .
+  . . . . . . . . . . . . . . .
+  . . . . . . . . . . . . . . .
+  . . . . . . . . . . . . . . .
+  . . . . X . . . . . . . . . .
+  . . . . X . . . . . . . . . .
+  . . X X . . . . . . . . . . .
+  . . . . . . . . . . . . . . .
+  . . . . . . . . . . . . . . .
+  . . . . . . . . . . . . . . O
+  . . . . . . . . . . . . . O O)";
+
+constexpr const char* EMPTY_SEVEN = R"(
+  . . . . . . .
+  . . . . . . .
+  . . . . . . .
+  . . . . . . .
+  . . . . . . .
+  . . . . . . .
+  . . . . . . .)";
+
+TEST(ForbidList, ListsBlacksForbiddenSquaresInSquareOrder) {
+  const DrawnCase cases[] = {
+      {"empty board", EMPTY_SEVEN, {}, "FORBID ."},
+      {"X is Black", TWO_DOUBLE_THREES, {.black = COLOUR_X}, "FORBID 04100903."},
+      {"X is White: nothing is forbidden", TWO_DOUBLE_THREES, {.black = COLOUR_O}, "FORBID ."},
+      {"double four on one line and overline, Black is O",
+       R"(
+       . . . . . . . . . . .
+       . O . O O . . O . . .
+       . . . . . . . . . . .
+       . . . . . . . . . . .
+       . . . . . . . . . . .
+       . . . . . . . . . . .
+       . . . . . . . . . . .
+       . . . . . . . . . . .
+       . . O O O . O O . . .
+       . . . . . . . . . . .
+       X X X . X X . X X . X)",
+       {.black = COLOUR_O},
+       "FORBID 05010508."},
+  };
+  for (const DrawnCase& c : cases) {
+    const auto pos = boardFromText(c.drawing, c.setup);
+    EXPECT_EQ(forbidText(*pos), c.expected) << c.name << "\n" << boardToText(*pos);
+  }
+}
+
+TEST(GameResult, FiveOnTheBoardByStoneCountThenFullBoard) {
+  const DrawnCase cases[] = {
+      {"empty board", EMPTY_SEVEN, {}, "NONE"},
+      {"Black (X) has five",
+       R"(. . . . . . .
+          X X X X X . .
+          O O O O . . .
+          . . . . . . .
+          . . . . . . .
+          . . . . . . .
+          . . . . . . .)",
+       {.black = COLOUR_X},
+       "BLACK"},
+      {"Black is the opponent and has five",
+       R"(. . . . . . .
+          O O O O O . .
+          X X X X . . .
+          . . . . . . .
+          . . . . . . .
+          . . . . . . .
+          . . . . . . .)",
+       {.black = COLOUR_O},
+       "BLACK"},
+      {"White (O) has five",
+       R"(. . . . . . .
+          O O O O O . .
+          X X X X . . .
+          X . . . . . .
+          . . . . . . .
+          . . . . . . .
+          . . . . . . .)",
+       {.black = COLOUR_X},
+       "WHITE"},
+      {"blocks are not stones",
+       R"(. . . . . . #
+          X X X X X . .
+          O O O O . . .
+          . . . . . . .
+          . . . . . . .
+          . . . . . . .
+          . . . . . . .)",
+       {.black = COLOUR_X},
+       "BLACK"},
+      {"four only",
+       R"(. . . . . . .
+          X X X X . . .
+          O O O . . . .
+          . . . . . . .
+          . . . . . . .
+          . . . . . . .
+          . . . . . . .)",
+       {.black = COLOUR_X},
+       "NONE"},
+      {"full board without five",
+       R"(X X O O X
+          O O X X O
+          X X O O X
+          O O X X O
+          X X O O X)",
+       {.black = COLOUR_X},
+       "DRAW"},
+      {"full board with blocks",
+       R"(X X O O #
+          O O X X O
+          X X O O X
+          O O X X O
+          X X O O X)",
+       {.black = COLOUR_X},
+       "DRAW"},
+  };
+  for (const DrawnCase& c : cases) {
+    const auto pos = boardFromText(c.drawing, c.setup);
+    EXPECT_EQ(gameResult(*pos), c.expected) << c.name << "\n" << boardToText(*pos);
+  }
+}
+
+TEST(GameResult, CommandRepliesAndLeavesGuiModeAlone) {
+  GameSession game("START 9\nYXRESULT\nPLAY 0,0\nPLAY 0,1\nPLAY 0,2\nPLAY 0,3\nPLAY 0,4\nYXRESULT");
+  EXPECT_EQ(game.replies, (Lines{"OK", "MESSAGE RESULT NONE", "MESSAGE RESULT BLACK"}));
+  EXPECT_EQ(game.engine.guiMode, 0);
+}
+
+TEST(ForbidList, CommandOnABoardWhereTheOpponentIsBlack) {
+  GameSession game(
+      "START 11\nYXBOARD\n5,3,2\n10,10,1\n5,4,2\n0,0,1\n3,5,2\n0,10,1\n4,5,2\nDONE\nYXSHOWFORBID\nEVAL");
+  EXPECT_EQ(game.replies, (Lines{"OK", "FORBID 0505."}));
+  EXPECT_EQ(game.engine.guiMode, 1);
+}
+
+TEST(Eval, LeavesTheGameAsItWas) {
+  const char* board = "START 9\nYXBOARD\n4,4,1\n3,4,2\n4,5,1\n3,5,2\n4,6,1\n3,6,2\nDONE\n";
+  GameSession evaluated(std::string(board) + "EVAL\nEVAL");
+  GameSession plain(board);
+  EXPECT_EQ(evaluated.replies, Lines{"OK"});
+  EXPECT_EQ(test::stateDifferences(evaluated.position(), plain.position()), "");
+  EXPECT_EQ(evaluated.position().ply(), plain.position().ply());
+}
+
+}  // namespace
+}  // namespace tavlik

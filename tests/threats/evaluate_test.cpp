@@ -1,0 +1,75 @@
+#include "threats/evaluate.h"
+
+#include <gtest/gtest.h>
+
+#include "support/board_fixture.h"
+#include "threats/threat_fixtures.h"
+#include "threats/threat_reading.h"
+#include "threats/threat_test_support.h"
+
+namespace tavlik {
+namespace {
+
+TEST(Evaluate, EmptyBoardIsZero) {
+  usePatternTables();
+  for (int size : {15, 20})
+    for (uint32_t black : {COLOUR_X, COLOUR_O})
+      for (int side : {0, 1}) {
+        Position pos(size, size);
+        pos.reset(black);
+        pos.setSideToMove(side);
+        EXPECT_EQ(evaluate(pos), 0) << size << " " << black << " " << side;
+      }
+}
+
+// A lone Black stone on the centre of 15 x 15: no square reaches class 2, so
+// the value is the accumulator alone, 7 x (4 x 142) + 806, scaled by 4 / 32
+// and truncated: 597 for X, whichever side moves.
+TEST(Evaluate, LoneStoneIsItsStoneScoreAndPositionalValue) {
+  auto pos = testing::build({R"(
+       . . . . . . . . . . . . . . .
+       . . . . . . . . . . . . . . .
+       . . . . . . . . . . . . . . .
+       . . . . . . . . . . . . . . .
+       . . . . . . . . . . . . . . .
+       . . . . . . . . . . . . . . .
+       . . . . . . . . . . . . . . .
+       . . . . . . . X . . . . . . .
+       . . . . . . . . . . . . . . .
+       . . . . . . . . . . . . . . .
+       . . . . . . . . . . . . . . .
+       . . . . . . . . . . . . . . .
+       . . . . . . . . . . . . . . .
+       . . . . . . . . . . . . . . .
+       . . . . . . . . . . . . . . .)",
+                             COLOUR_X, COLOUR_O});
+  EXPECT_EQ(evaluate(*pos), -597);
+  pos->setSideToMove(1);
+  EXPECT_EQ(evaluate(*pos), 597);
+}
+
+// Weighted class counts plus the accumulator, without the forbidden-point term.
+int classTerm(const Position& pos) {
+  int v = pos.state().score;
+  for (int k = CLASS_THREE_TWO; k <= CLASS_FIVE_POINT; ++k) {
+    const bool xMoves = pos.moverIndex() == 0;
+    v += (xMoves ? MOVER_CLASS_WEIGHT : WAITING_CLASS_WEIGHT)[k - 2] * pos.classCount(0, k);
+    v -= (xMoves ? WAITING_CLASS_WEIGHT : MOVER_CLASS_WEIGHT)[k - 2] * pos.classCount(1, k);
+  }
+  return v;
+}
+
+// Black's overline point (4, 5): White's lines through it are a four (the
+// column) and three empty lines (kind 1), 4 x 402 in all, which counts for
+// White when White is to move and not otherwise.
+TEST(Evaluate, ForbiddenPointCountsForWhiteToMove) {
+  const char* drawing = testing::WHITE_FOUR_THROUGH_FORBIDDEN;
+  auto white = testing::build({drawing, COLOUR_X, COLOUR_O});
+  ASSERT_EQ(forbiddenTotal(*white), 1);
+  EXPECT_EQ(evaluate(*white), -(4 * (classTerm(*white) - 4 * FORBIDDEN_FOUR_LINE_VALUE) / 32));
+  auto black = testing::build({drawing, COLOUR_X, COLOUR_X});
+  EXPECT_EQ(evaluate(*black), 4 * classTerm(*black) / 32);
+}
+
+}  // namespace
+}  // namespace tavlik
