@@ -1,5 +1,6 @@
 #include "app/command_loop.h"
 
+#include "database/database_commands.h"
 #include "protocol/analysis_commands.h"
 #include "protocol/command_table.h"
 #include "protocol/engine.h"
@@ -55,6 +56,8 @@ void dispatch(Engine& engine, CommandId id, const std::string& arguments) {
     case CommandId::YXSTOP: handleStop(engine); break;
     case CommandId::YXHASHCLEAR: handleHashClear(engine); break;
     case CommandId::YXSHOWINFO: handleShowInfo(engine); break;
+    case CommandId::YXSETDATABASE: handleSetDatabase(engine); break;
+    case CommandId::YXQUERYDATABASEALL: handleQueryDatabaseAll(engine); break;
     default: answerNotAvailable(engine, id); break;
   }
 }

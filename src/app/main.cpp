@@ -5,6 +5,7 @@
 
 #include "app/command_loop.h"
 #include "app/options.h"
+#include "database/database_commands.h"
 #include "board/patterns.h"
 #include "protocol/engine.h"
 #include "protocol/fatal.h"
@@ -34,7 +35,7 @@ int main(int argc, char** argv) {
 
   {
     Engine engine(options.script);
-    // Database: openDatabase(options.databasePath) when the path is not empty.
+    if (!options.databasePath.empty()) openDatabase(engine, options.databasePath);
     runCommandLoop(engine);
   }
   return 0;

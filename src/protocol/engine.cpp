@@ -1,5 +1,7 @@
 #include "protocol/engine.h"
 
+#include "database/database.h"
+#include "database/database_commands.h"
 #include "protocol/game_record.h"
 #include "protocol/output.h"
 #include "protocol/parse.h"
@@ -17,7 +19,10 @@ Engine::Engine(std::string_view script, int inputFd)
 }
 
 Engine::~Engine() {
-  // The opening database is saved and freed here once it exists.
+  if (database) {
+    waitForSearchFinished();  // its last records first
+    saveEngineDatabase(*this);
+  }
   input->requestStop();
 }
 

@@ -69,7 +69,8 @@ class Engine : public SearchListener {
   void sendLine(const std::string& line) override { send(line); }
   void logBestMove(const std::string& moveText) override;
   void playOwnMove(int x, int y) override;
-  OpeningDatabase* activeDatabase() override { return nullptr; }
+  // The open database while its use is switched on, else null.
+  OpeningDatabase* activeDatabase() override { return useDatabase && database ? database.get() : nullptr; }
 
   // --- Settings changed by INFO (info.cpp) --------------------------------
   int32_t timeoutTurn = 0;        // ms per move
@@ -103,7 +104,6 @@ class Engine : public SearchListener {
 
   uint8_t wrapperMode = 0;              // WRAPPER: answer END with "MESSAGE END"
   std::vector<Move> excludedSquares;    // squares only; copied into every search
-  std::string databasePath;             // the opening database's file, if any
   std::vector<Move> queryList;          // moves of the last database query
 
   // The game: an empty 20 x 20 board at first, replaced (never cleared in
@@ -113,7 +113,11 @@ class Engine : public SearchListener {
   // and by the commands that read `position` while a search may be running.
   std::mutex positionLock;
 
-  // The opening database joins these fields when it exists.
+  // The opening database (null until one is opened) and its file. Replaced
+  // and saved by the database commands (database/database_commands.h) and
+  // saved when the Engine ends.
+  std::unique_ptr<OpeningDatabase> database;
+  std::string databasePath;
 
  private:
   std::shared_ptr<InputQueue> input;

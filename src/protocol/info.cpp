@@ -3,6 +3,7 @@
 #include <string>
 #include <vector>
 
+#include "database/database_commands.h"
 #include "protocol/command_table.h"
 #include "protocol/engine.h"
 #include "protocol/parse.h"
@@ -48,10 +49,6 @@ void applyThreadNum(Engine&) { Threads.setThreadCount(1, Threads.multiPv); }
 
 void applyCautionFactor(Engine&, int factor) { initReductions(factor); }
 
-void applyDatabaseOff(Engine&) {
-  // An open opening database is saved to its file here once databases exist.
-}
-
 int32_t low32(int64_t v) { return int32_t(uint32_t(uint64_t(v))); }
 
 }  // namespace
@@ -81,10 +78,7 @@ void handleInfo(Engine& engine, std::string_view arguments) {
     case InfoKey::MAX_DEPTH: engine.maxDepth = low32(v); break;
     case InfoKey::MAX_NODE: engine.maxNodes = v; break;
     case InfoKey::SHOW_DETAIL: engine.showDetail = v > 0; break;
-    case InfoKey::USEDATABASE:
-      engine.useDatabase = v > 0;
-      if (!engine.useDatabase) applyDatabaseOff(engine);
-      break;
+    case InfoKey::USEDATABASE: setUseDatabase(engine, v > 0); break;
     case InfoKey::HASH_SIZE: {
       const uint64_t bytes = uint64_t(hashSizeKiB(v)) * 1024;
       if (resizeHashTable(engine, bytes)) engine.sendHashSize(bytes);

@@ -1,0 +1,99 @@
+#include "database/database_commands.h"
+
+#include <mutex>
+#include <vector>
+
+#include "database/database.h"
+#include "protocol/engine.h"
+#include "protocol/parse.h"
+#include "search/root.h"
+
+namespace tavlik {
+
+void saveEngineDatabase(Engine& engine) {
+  if (!engine.database) return;
+  if (const std::string error = saveDatabase(*engine.database); !error.empty()) engine.sendText("ERROR " + error);
+}
+
+void openDatabase(Engine& engine, const std::string& path) {
+  engine.waitForSearchFinished();  // the last search may still be adding its records
+  engine.databasePath = path;
+  auto fresh = std::make_unique<OpeningDatabase>(path);
+  saveEngineDatabase(engine);
+  engine.database = std::move(fresh);
+  loadDatabase(*engine.database);
+}
+
+void setUseDatabase(Engine& engine, bool on) {
+  engine.waitForSearchFinished();
+  engine.useDatabase = on ? 1 : 0;
+  if (!on) saveEngineDatabase(engine);
+}
+
+void handleSetDatabase(Engine& engine) {
+  std::string path;
+  if (engine.readLine(path)) openDatabase(engine, path);
+}
+
+namespace {
+
+// Reads the query's move list into engine.queryList; false (after the error
+// line) on a line that is neither "x,y" nor contains "DONE", or when the input
+// ends first.
+bool readQueryList(Engine& engine) {
+  engine.queryList.clear();
+  std::string line;
+  while (engine.readLine(line)) {
+    if (line.find("DONE") != std::string::npos) return true;
+    const std::vector<int64_t> numbers = parseNumberList(line, ",");
+    if (numbers.size() != 2) {
+      engine.sendText("ERROR x,y or DONE expected after YXQUERYDATABASEALL");
+      return false;
+    }
+    engine.queryList.push_back(Move(uint32_t(numbers[0]) * 32 + uint32_t(numbers[1])));
+  }
+  return false;
+}
+
+std::string queryLine(Square s, const DatabaseValue& v) {
+  return "MESSAGE DATABASE " + std::to_string(squareX(s)) + " " + std::to_string(squareY(s)) + " " +
+         std::to_string(unsigned(v.label)) + " " + std::to_string(v.score) + " " + std::to_string(v.depth);
+}
+
+}  // namespace
+
+void handleQueryDatabaseAll(Engine& engine) {
+  if (!readQueryList(engine)) return;
+  if (!engine.useDatabase) {
+    engine.sendMessage("DATABASE DONE");
+    return;
+  }
+  engine.sendMessage("DATABASE REFRESH");
+  // Between searches, let the last one finish adding its records first (no
+  // search can start meanwhile: only this thread starts them).
+  if (!engine.thinking.load()) engine.waitForSearchFinished();
+  const OpeningDatabase* db = engine.database.get();
+  if (!db) {
+    engine.sendMessage("DATABASE DONE");
+    return;
+  }
+
+  std::vector<Move> candidates;
+  int width, height;
+  {
+    std::lock_guard<std::mutex> guard(engine.positionLock);
+    candidates = candidateMoves(*engine.position);
+    width = engine.position->width();
+    height = engine.position->height();
+  }
+  std::vector<uint32_t> moves(engine.queryList.begin(), engine.queryList.end());
+  for (Move g : candidates) {
+    moves.push_back(squareOf(g));
+    const DatabaseValue v = queryDatabase(*db, canonicalKey(moves, width, height));
+    moves.pop_back();
+    if (v.depth != 0) engine.sendText(queryLine(squareOf(g), v));
+  }
+  engine.sendMessage("DATABASE DONE");
+}
+
+}  // namespace tavlik
