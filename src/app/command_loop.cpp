@@ -1,12 +1,14 @@
 #include "app/command_loop.h"
 
 #include "protocol/analysis_commands.h"
+#include "protocol/bench.h"
 #include "protocol/command_table.h"
 #include "protocol/engine.h"
 #include "protocol/game_commands.h"
 #include "protocol/search_commands.h"
 #include "protocol/info.h"
 #include "protocol/parse.h"
+#include "protocol/swap2.h"
 
 namespace tavlik {
 
@@ -55,6 +57,8 @@ void dispatch(Engine& engine, CommandId id, const std::string& arguments) {
     case CommandId::YXSTOP: handleStop(engine); break;
     case CommandId::YXHASHCLEAR: handleHashClear(engine); break;
     case CommandId::YXSHOWINFO: handleShowInfo(engine); break;
+    case CommandId::SWAP2BOARD: handleSwap2Board(engine); break;
+    case CommandId::BENCH: handleBench(engine, arguments); break;
     default: answerNotAvailable(engine, id); break;
   }
 }
