@@ -223,9 +223,13 @@ std::optional<Move> findBalancingMove(Engine& engine) {
 
   bool searched = false;
   for (int depth = BALANCE_FIRST_DEPTH; !candidates.empty(); ++depth) {
-    if (clock.elapsed(now()) >= budget) break;
+    const int spent = clock.elapsed(now());
+    if (spent >= budget) break;
     Threads.multiPv = candidates.size();
     limits.depth = depth;
+    // A search stops at the end of the budget too, so that the decision
+    // keeps to the turn limit; its unfinished lines then fail the balance.
+    limits.moveTime = budget - spent;
     limits.startTime = now();
     board->copyFrom(*engine.position, Threads.main());
     board->addBoundingBox();

@@ -112,7 +112,8 @@ std::optional<Square> drawTrialSquare(const Position& pos, const TrialGeometry& 
 // On the board with the trial stone (colours exchanged, the first player's
 // side to move): a fifth stone after which the position is about even, found
 // by searches of increasing depth over a narrowing candidate list, within a
-// time budget of its own. Nothing when no candidate stays balanced.
+// time budget of its own (no search runs past it). Nothing when no candidate
+// stays balanced.
 std::optional<Move> findBalancingMove(Engine& engine);
 
 // The points of an opening on a board of width x height, "x,y x,y x,y"; it
