@@ -2,12 +2,14 @@
 
 #include "database/database_commands.h"
 #include "protocol/analysis_commands.h"
+#include "protocol/bench.h"
 #include "protocol/command_table.h"
 #include "protocol/engine.h"
 #include "protocol/game_commands.h"
 #include "protocol/search_commands.h"
 #include "protocol/info.h"
 #include "protocol/parse.h"
+#include "protocol/swap2.h"
 
 namespace tavlik {
 
@@ -58,6 +60,8 @@ void dispatch(Engine& engine, CommandId id, const std::string& arguments) {
     case CommandId::YXSHOWINFO: handleShowInfo(engine); break;
     case CommandId::YXSETDATABASE: handleSetDatabase(engine); break;
     case CommandId::YXQUERYDATABASEALL: handleQueryDatabaseAll(engine); break;
+    case CommandId::SWAP2BOARD: handleSwap2Board(engine); break;
+    case CommandId::BENCH: handleBench(engine, arguments); break;
     default: answerNotAvailable(engine, id); break;
   }
 }

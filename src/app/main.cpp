@@ -7,6 +7,7 @@
 #include "app/options.h"
 #include "database/database_commands.h"
 #include "board/patterns.h"
+#include "protocol/bench.h"
 #include "protocol/engine.h"
 #include "protocol/fatal.h"
 #include "protocol/output.h"
@@ -20,7 +21,8 @@ int main(int argc, char** argv) {
 
   installTerminationHandler();
   seedRandomGenerator();
-  const StartOptions options = readOptions(std::vector<std::string>(argv + 1, argv + argc));
+  const std::vector<std::string> words(argv + 1, argv + argc);
+  const StartOptions options = readOptions(words);
   Logger::createFolder();
   initReductions(CAUTION_FACTOR_DEFAULT);
   initPatternTables();  // both line-table sets and the combined classes, before any Position exists
@@ -29,7 +31,7 @@ int main(int argc, char** argv) {
 
   if (options.bench) {
     // The benchmark runs here; standard input is never read.
-    printLine("ERROR BENCH is not available yet");
+    runBench(benchLimitOfCommandLine(words));
     return 0;
   }
 

@@ -1,5 +1,5 @@
 // The engine binary over its standard input and output: command words,
-// replies, END in its forms, the start-up script and BENCH.
+// replies, END in its forms and the start-up script (BENCH: bench_test.cpp).
 #include <gtest/gtest.h>
 
 #include "support/engine_process.h"
@@ -48,7 +48,6 @@ TEST(Shell, RepliesLineByLine) {
       {"YXBLOCKRESET", {}},
       {"yxblock 1,2", {}},
       {"done", {}},
-      {"BENCH", {"ERROR BENCH is not available yet"}},
       {"info hash_size 100", {"MESSAGE INFO HASH_SIZE 262144"}},
       {"INFO HASH_SIZE99999999999", {"ERROR cannot allocate a hash table for 68719476736 bytes; the previous table is kept"}},
       {"INFO TIMEOUT_TURN 5000", {}},
@@ -136,16 +135,6 @@ TEST(Shell, ScriptEndingInEndNeverWaitsForInput) {
   EngineProcess engine({"commands", "WRAPPER$END", "COMMANDS"});  // a trailing keyword has no value
   EXPECT_TRUE(engine.expectLine("MESSAGE END"));
   EXPECT_EQ(engine.waitExit(), 0);
-}
-
-TEST(Shell, BenchOnTheCommandLineNeverReadsInput) {
-  for (const Lines& arguments : {Lines{"BENCH"}, Lines{"threads", "0", "hash_size", "0", "bench", "TRACE"}}) {
-    EngineProcess engine(arguments);
-    // Standard input stays open and unread.
-    EXPECT_TRUE(engine.expectLine("ERROR BENCH is not available yet"));
-    EXPECT_EQ(engine.readLine(), std::nullopt);
-    EXPECT_EQ(engine.waitExit(), 0);
-  }
 }
 
 }  // namespace
