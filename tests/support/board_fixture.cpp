@@ -3,7 +3,11 @@
 #include <stdexcept>
 #include <vector>
 
+#include "board/patterns.h"
+
 namespace tavlik {
+
+void usePatternTables() { initPatternTables(); }
 
 std::unique_ptr<Position> boardFromText(std::string_view drawing, BoardSetup setup) {
   std::vector<std::string> rows;

@@ -33,6 +33,10 @@ struct BoardSetup {
                               // more stones than White, else White
 };
 
+// Builds the pattern tables once per process. Constructing a Position does it
+// as well; tests that read the tables before that call this first.
+void usePatternTables();
+
 // Parses a drawing into a new Position of the drawing's size. Throws
 // std::invalid_argument on a malformed drawing (ragged rows, a size outside
 // 5..20, an unknown character).
@@ -41,5 +45,8 @@ std::unique_ptr<Position> boardFromText(std::string_view drawing, BoardSetup set
 // The board drawn back in the same form, followed by a line naming Black and
 // the side to move; for failure messages.
 std::string boardToText(const Position& pos);
+
+// The square of a cell given by its coordinates, for readable tests.
+inline Square at(int x, int y) { return makeSquare(x, y); }
 
 }  // namespace tavlik
