@@ -29,6 +29,14 @@ bool allows(const TTEntry* tte, int value, int beta) {
 
 bool withinScale(int v) { return v != VALUE_NONE && std::abs(v) <= VALUE_WIN; }
 
+// Leaf nodes count toward the main thread's clock countdown too: a long
+// forcing line must not delay the stop past the time limit.
+void countNode(SearchThread* thread) {
+  if (!thread->isMain()) return;
+  MainThread* main = static_cast<MainThread*>(thread);
+  if (--main->callsCnt <= 0) main->checkTime();
+}
+
 // The position is decided by forcing moves: store and return its value.
 bool decided(Position& pos, StackEntry* ss, TTEntry* tte, int depth, int& value) {
   pos.applyPending();
@@ -42,6 +50,7 @@ bool decided(Position& pos, StackEntry* ss, TTEntry* tte, int depth, int& value)
 template <bool PvNode>
 int leaf(Position& pos, StackEntry* ss, int beta, int depth) {
   SearchThread* thread = pos.owner();
+  countNode(thread);
   const int ply = ss->ply;
   ss->currentMove = MOVE_NONE;
   (ss + 2)->statScore = 0;
@@ -109,6 +118,7 @@ int leaf(Position& pos, StackEntry* ss, int beta, int depth) {
 template <bool PvNode>
 int defend(Position& pos, StackEntry* ss, int alpha, int beta, int depth) {
   SearchThread* thread = pos.owner();
+  countNode(thread);
   const int ply = ss->ply;
   ss->currentMove = MOVE_NONE;
   (ss + 2)->statScore = 0;
