@@ -37,6 +37,22 @@ void countNode(SearchThread* thread) {
   if (--main->callsCnt <= 0) main->checkTime();
 }
 
+// Entry of every leaf procedure: count the node, clear this ply's move and
+// the statistics two plies on; PV forms also clear their line and raise the
+// selective depth.
+template <bool PvNode>
+SearchThread* enterLeaf(Position& pos, StackEntry* ss) {
+  SearchThread* thread = pos.owner();
+  countNode(thread);
+  ss->currentMove = MOVE_NONE;
+  (ss + 2)->statScore = 0;
+  if (PvNode) {
+    if (ss->pv) ss->pv[0] = MOVE_NONE;
+    if (thread->selDepth < ss->ply) thread->selDepth = ss->ply;
+  }
+  return thread;
+}
+
 // The position is decided by forcing moves: store and return its value.
 bool decided(Position& pos, StackEntry* ss, TTEntry* tte, int depth, int& value) {
   pos.applyPending();
@@ -49,15 +65,8 @@ bool decided(Position& pos, StackEntry* ss, TTEntry* tte, int depth, int& value)
 
 template <bool PvNode>
 int leaf(Position& pos, StackEntry* ss, int beta, int depth) {
-  SearchThread* thread = pos.owner();
-  countNode(thread);
+  enterLeaf<PvNode>(pos, ss);
   const int ply = ss->ply;
-  ss->currentMove = MOVE_NONE;
-  (ss + 2)->statScore = 0;
-  if (PvNode) {
-    if (ss->pv) ss->pv[0] = MOVE_NONE;
-    if (thread->selDepth < ply) thread->selDepth = ply;
-  }
 
   if (ply >= MAX_PLY) {
     pos.applyPending();
@@ -117,15 +126,8 @@ int leaf(Position& pos, StackEntry* ss, int beta, int depth) {
 
 template <bool PvNode>
 int defend(Position& pos, StackEntry* ss, int alpha, int beta, int depth) {
-  SearchThread* thread = pos.owner();
-  countNode(thread);
+  SearchThread* thread = enterLeaf<PvNode>(pos, ss);
   const int ply = ss->ply;
-  ss->currentMove = MOVE_NONE;
-  (ss + 2)->statScore = 0;
-  if (PvNode) {
-    if (ss->pv) ss->pv[0] = MOVE_NONE;
-    if (thread->selDepth < ply) thread->selDepth = ply;
-  }
   if (boardFilled(pos) || ply >= MAX_PLY) return VALUE_DRAW;
 
   const uint64_t key = pos.key();
