@@ -109,7 +109,7 @@ void copyPosition(benchmark::State& state) {
   const auto source = middleGame(int(state.range(0)), 12345u);
   Position copy(15, 15);
   for (auto _ : state) {
-    copy.copyFrom(*source, nullptr);
+    copy.copyFrom(*source);
     benchmark::DoNotOptimize(copy.key());
   }
   state.counters["stones"] = double(source->stoneCount());

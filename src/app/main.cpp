@@ -26,17 +26,19 @@ int main(int argc, char** argv) {
   Logger::createFolder();
   initReductions(CAUTION_FACTOR_DEFAULT);
   initPatternTables();  // both line-table sets and the combined classes, before any Position exists
-  Threads.setThreadCount(size_t(options.threads), size_t(options.multiPv));
-  if (!TT.resize(uint64_t(options.hashBytes))) return 1;  // no memory for the table
+  SearchContext search;
+  search.threads.setThreadCount(size_t(options.threads));
+  if (!search.tt.resize(uint64_t(options.hashBytes))) return 1;  // no memory for the table
 
   if (options.bench) {
     // The benchmark runs here; standard input is never read.
-    runBench(benchLimitOfCommandLine(words));
+    runBench(search, benchLimitOfCommandLine(words));
     return 0;
   }
 
   {
-    Engine engine(options.script);
+    Engine engine(search, options.script);
+    engine.multiPv = size_t(options.multiPv);
     if (!options.databasePath.empty()) openDatabase(engine, options.databasePath);
     runCommandLoop(engine);
   }

@@ -201,9 +201,8 @@ void Position::computePositional() {
 // Whole-board operations
 
 void Position::reset(uint32_t black) {
-  stoneCount_ = openingCount_ = blockCount_ = nodeCount_ = 0;
+  stoneCount_ = openingCount_ = blockCount_ = movesMade_ = 0;
   sideToMove_ = 1;
-  owner_ = nullptr;
   blackOwner_ = black;
   selectPatternSet(black);
 
@@ -252,11 +251,8 @@ void Position::refreshAll() {
   setFlags(r);
 }
 
-void Position::copyFrom(const Position& source, SearchThread* owner) {
-  if (&source == this) {
-    owner_ = owner;
-    return;
-  }
+void Position::copyFrom(const Position& source) {
+  if (&source == this) return;
   if (source.width_ != width_ || source.height_ != height_) {
     width_ = source.width_;
     height_ = source.height_;
@@ -268,9 +264,7 @@ void Position::copyFrom(const Position& source, SearchThread* owner) {
   blackOwner_ = black;
   std::memcpy(state_->candidate, source.state_->candidate, sizeof state_->candidate);
   replay(source.moveList_, source.stoneCount_, 0);
-  guiMode_ = source.guiMode_;
   sideToMove_ = source.sideToMove_;
-  owner_ = owner;
   state_->score = 0;
   if (sideToMove_ == 0) state_->key ^= SIDE_KEY;
 }
@@ -321,7 +315,7 @@ void Position::makeMove(Move m) {
   const uint64_t key = state_->key ^ stoneKey(m);
   pushRecord();
   StateRecord& r = *state_;
-  ++nodeCount_;
+  ++movesMade_;
   r.key = key;
   r.pending = 0;
   r.move = m;
@@ -342,7 +336,7 @@ void Position::pushDeferred(Move m) {
   r.key = key;
   r.pending = m;
   r.move = m;
-  ++nodeCount_;
+  ++movesMade_;
   sideToMove_ ^= 1;
 }
 

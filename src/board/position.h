@@ -42,8 +42,6 @@
 
 namespace tavlik {
 
-class SearchThread;
-
 constexpr int MAX_MOVE_LIST = 640;
 constexpr int CANDIDATE_ROWS = 26;     // row j is x = j - 3; bit k is y = k - 3
 constexpr int CLASS_COUNT = 11;
@@ -122,10 +120,9 @@ class Position {
   // selects the pattern-table set for that colour (the tables are built on
   // first use).
   void reset(uint32_t black = COLOUR_X);
-  // Become a replay of the source's move list; owner is the search thread (or
-  // null). The copy's score accumulator starts at 0 and its key carries the
-  // side key when O is to move.
-  void copyFrom(const Position& source, SearchThread* owner);
+  // Become a replay of the source's move list. The copy's score accumulator
+  // starts at 0 and its key carries the side key when O is to move.
+  void copyFrom(const Position& source);
   // Same stones with X and O exchanged, side to move flipped; X becomes Black.
   void exchangeColours();
   // Push a record and place a stone (colour X or O) or a block (no side then
@@ -198,14 +195,10 @@ class Position {
   uint64_t openingCount() const { return openingCount_; }
   void setOpeningCount(uint64_t n) { openingCount_ = n; }
   const uint32_t* moveList() const { return moveList_; }
-  uint64_t nodeCount() const { return nodeCount_; }
-  void setNodeCount(uint64_t n) { nodeCount_ = n; }
-  Move resultMove() const { return resultMove_; }
-  void setResultMove(Move m) { resultMove_ = m; }
-  SearchThread* owner() const { return owner_; }
-  void setOwner(SearchThread* t) { owner_ = t; }
-  bool guiMode() const { return guiMode_ != 0; }
-  void setGuiMode(bool on) { guiMode_ = on ? 1 : 0; }
+  // Moves made or pushed since the last reset: the stones of a replay, the
+  // trial stones of the threat look-ahead and a search's moves. A search
+  // reports it as its node count.
+  uint64_t movesMade() const { return movesMade_; }
   bool boardFull() const { return stoneCount_ >= uint64_t(width_) * uint64_t(height_); }
 
  private:
@@ -263,13 +256,10 @@ class Position {
   friend std::string checkConsistency(Position& pos);
 
   uint64_t stoneCount_ = 0, openingCount_ = 0, blockCount_ = 0;
-  Move resultMove_ = 0;
   int width_, height_;
-  uint64_t nodeCount_ = 0;
-  SearchThread* owner_ = nullptr;
+  uint64_t movesMade_ = 0;
   StateRecord* state_ = nullptr;
   uint8_t sideToMove_ = 1;
-  uint32_t guiMode_ = 0;
   uint32_t blackOwner_ = COLOUR_X;
   uint32_t board_[SQUARE_SLOTS];
   alignas(64) LineEntry entries_[SQUARE_SLOTS][4];

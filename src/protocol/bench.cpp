@@ -50,7 +50,6 @@ std::unique_ptr<Position> setUp(const BenchBoard& board) {
   for (Move m : board.stones) pos->makeMove(m);
   pos->setSideToMove(1);
   pos->state().score = 0;
-  pos->setOwner(Threads.main());
   return pos;
 }
 
@@ -109,13 +108,13 @@ std::string benchSummary(uint64_t nodes, int64_t millis) {
          std::to_string(nodes * 1000 / uint64_t(elapsed));
 }
 
-void runBench(const BenchLimit& limit) {
-  MainThread* main = Threads.main();
+void runBench(SearchContext& context, const BenchLimit& limit) {
+  MainThread* main = context.threads.main();
   main->waitForSearchFinished();
-  for (size_t i = 0; i < Threads.size(); ++i) Threads[i].stats->clear();
+  for (size_t i = 0; i < context.threads.size(); ++i) context.threads[i].stats->clear();
   main->previousSearchScore = VALUE_INFINITE;
   main->previousTimeReduction = 1.0;
-  TT.clear();
+  context.tt.clear();
 
   const int64_t start = now();
   uint64_t nodes = 0;
@@ -124,9 +123,9 @@ void runBench(const BenchLimit& limit) {
     printLine("Position: " + std::to_string(i + 1) + "/" + std::to_string(BENCH_POSITION_COUNT));
     if (board.size == 0) continue;
     const std::unique_ptr<Position> pos = setUp(board);
-    startThinking(*pos, limitsOf(limit), nullptr, true);
+    startThinking(context, *pos, limitsOf(limit), nullptr, true);
     main->waitForSearchFinished();
-    nodes += Threads.nodesSearched();
+    nodes += context.threads.nodesSearched();
   }
   printLine(benchSummary(nodes, now() - start));
 }
@@ -143,7 +142,7 @@ void handleBench(Engine& engine, std::string_view arguments) {
     }
   }
   if (!word.empty()) words.push_back(word);
-  runBench(benchLimit(words));
+  runBench(engine.search, benchLimit(words));
   // The benchmark's boards have X as Black; the game may not.
   selectPatternSet(engine.position->blackOwner());
 }

@@ -35,6 +35,7 @@
 namespace tavlik {
 
 class Engine;
+class SearchContext;
 
 constexpr int BENCH_DEPTH = 16;
 
@@ -67,7 +68,7 @@ std::string benchSummary(uint64_t nodes, int64_t millis);
 // Searches every benchmark position and prints the report. Leaves the table
 // cleared of the game's entries and the pattern set of an X-Black board; a
 // caller with a game restores its set (handleBench does).
-void runBench(const BenchLimit& limit);
+void runBench(SearchContext& context, const BenchLimit& limit);
 
 // BENCH as a protocol command, with its arguments text; the game's board and
 // settings are kept.

@@ -9,8 +9,10 @@
 
 namespace tavlik {
 
-Engine::Engine(std::string_view script, int inputFd)
-    : position(std::make_unique<Position>(boardWidth, boardHeight)), input(std::make_shared<InputQueue>()) {
+Engine::Engine(SearchContext& searchContext, std::string_view script, int inputFd)
+    : search(searchContext),
+      position(std::make_unique<Position>(boardWidth, boardHeight)),
+      input(std::make_shared<InputQueue>()) {
   queueScript(*input, script);
   if (inputFd >= 0)
     startInputReader(input, inputFd);
@@ -26,20 +28,31 @@ Engine::~Engine() {
   input->requestStop();
 }
 
-void Engine::waitForSearchFinished() { Threads.main()->waitForSearchFinished(); }
+void Engine::waitForSearchFinished() { search.threads.main()->waitForSearchFinished(); }
 
 void Engine::searchStarted() { thinking.exchange(1); }
 
 void Engine::searchFinished() { thinking.exchange(0); }
 
-void Engine::logBestMove(const std::string& moveText) { logExchange("bestmove", moveText); }
-
-void Engine::playOwnMove(int x, int y) { playOwn(*this, x, y); }
-
-void Engine::setGuiMode(bool on) {
-  guiMode = on ? 1 : 0;
-  position->setGuiMode(on);
+void Engine::iterationReport(const SearchReport& report) {
+  for (const std::string& line : realtimeLines(report, guiMode)) send(line);
 }
+
+void Engine::searchResult(const SearchResult& result, const SearchReport& report) {
+  const int x = squareX(result.move), y = squareY(result.move);
+  if (result.rootDepth > 2)
+    for (const std::string& line : trend.update(result.score)) send(line);
+  playOwn(*this, x, y);
+  logExchange("bestmove", moveToText(result.move, report.boardWidth, guiMode));
+  if (result.reportMove) send("MESSAGE " + infoText(report, guiMode));
+  // "thinking" goes down before the answer leaves: a front end may send its
+  // next command the moment it reads the move, and that command must not be
+  // refused as arriving during the search.
+  searchFinished();
+  if (result.reportMove) sendPoint(x, y);
+}
+
+void Engine::setGuiMode(bool on) { guiMode = on ? 1 : 0; }
 
 bool Engine::readLine(std::string& line) {
   if (!input->take(line)) return false;

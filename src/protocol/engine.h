@@ -26,16 +26,20 @@
 #include "board/position.h"
 #include "protocol/info.h"
 #include "protocol/input.h"
+#include "protocol/search_report.h"
 #include "search/listener.h"
 
 namespace tavlik {
+
+class SearchContext;
 
 class Engine : public SearchListener {
  public:
   // Queues the start-up script, then starts the reader thread on `inputFd`.
   // With a negative `inputFd` no reader starts and the input ends after the
-  // script (used by tests that feed a handler its lines).
-  explicit Engine(std::string_view script, int inputFd = 0);
+  // script (used by tests that feed a handler its lines). Searches run on
+  // `search`, which must outlive the Engine.
+  Engine(SearchContext& search, std::string_view script, int inputFd = 0);
   ~Engine() override;
   Engine(const Engine&) = delete;
   Engine& operator=(const Engine&) = delete;
@@ -65,12 +69,18 @@ class Engine : public SearchListener {
   // What the search thread calls (search/listener.h).
   void searchStarted() override;
   void searchFinished() override;
-  bool detailWanted() const override { return showDetail != 0; }
-  void sendLine(const std::string& line) override { send(line); }
-  void logBestMove(const std::string& moveText) override;
-  void playOwnMove(int x, int y) override;
+  bool iterationReportsWanted() const override { return guiMode && showDetail; }
+  void iterationReport(const SearchReport& report) override;
+  void searchResult(const SearchResult& result, const SearchReport& report) override;
   // The open database while its use is switched on, else null.
   OpeningDatabase* activeDatabase() override { return useDatabase && database ? database.get() : nullptr; }
+
+  // The search context: threads, transposition table, limits.
+  SearchContext& search;
+  // Principal variations each search reports (YXNBEST, MULTIPV).
+  size_t multiPv = 1;
+  // Score trend over the game's searches (the ":-[" messages).
+  ScoreTrend trend;
 
   // --- Settings changed by INFO (info.cpp) --------------------------------
   int32_t timeoutTurn = 0;        // ms per move
@@ -92,9 +102,7 @@ class Engine : public SearchListener {
 
   // GUI mode: letter-and-number move notation, two-number START and the
   // real-time analysis lines. Set by YX commands and INFO GUI_MODE through
-  // setGuiMode. This flag is the one that counts; the game Position carries a
-  // copy (for the move notation of the searches that copy it), refreshed
-  // whenever the flag changes or a Position is created.
+  // setGuiMode.
   uint8_t guiMode = 0;
   void setGuiMode(bool on);
 

@@ -89,7 +89,6 @@ void newBoard(Engine& engine, int width, int height, bool reply) {
   engine.boardWidth = width;
   engine.boardHeight = height;
   engine.position = std::make_unique<Position>(width, height);
-  engine.position->setGuiMode(engine.guiMode != 0);
   if (reply) engine.sendText("OK");
 }
 

@@ -38,14 +38,14 @@ namespace {
 
 // A table the machine cannot give leaves the previous one in place.
 bool resizeHashTable(Engine& engine, uint64_t bytes) {
-  if (TT.resize(bytes)) return true;
+  if (engine.search.tt.resize(bytes)) return true;
   engine.sendText("ERROR cannot allocate a hash table for " + std::to_string(bytes) +
                   " bytes; the previous table is kept");
   return false;
 }
 
-// The pool keeps one search thread whatever is asked.
-void applyThreadNum(Engine&) { Threads.setThreadCount(1, Threads.multiPv); }
+// 1 to the machine's hardware threads; 0 or less means 1.
+void applyThreadNum(Engine& engine, int64_t n) { engine.search.threads.setThreadCount(n > 0 ? size_t(n) : 1); }
 
 void applyCautionFactor(Engine&, int factor) { initReductions(factor); }
 
@@ -84,7 +84,7 @@ void handleInfo(Engine& engine, std::string_view arguments) {
       if (resizeHashTable(engine, bytes)) engine.sendHashSize(bytes);
       break;
     }
-    case InfoKey::THREAD_NUM: applyThreadNum(engine); break;
+    case InfoKey::THREAD_NUM: applyThreadNum(engine, v); break;
     case InfoKey::CAUTION_FACTOR: applyCautionFactor(engine, cautionFactor(v)); break;
     case InfoKey::FOLDER:
     case InfoKey::NONE: break;

@@ -15,18 +15,18 @@ namespace tavlik {
 void handleNBest(Engine& engine, std::string_view arguments) {
   const std::vector<int64_t> numbers = parseNumberList(arguments, ",");
   if (numbers.size() == 1 && numbers[0] > 0)
-    Threads.multiPv = uint32_t(uint64_t(numbers[0]));
+    engine.multiPv = size_t(numbers[0]);
   else
     engine.sendText("ERROR bad PV count");
   startSearch(engine);
 }
 
-void handleStop(Engine&) { Threads.requestStop(); }
+void handleStop(Engine& engine) { engine.search.threads.requestStop(); }
 
-void handleHashClear(Engine&) { TT.clear(); }
+void handleHashClear(Engine& engine) { engine.search.tt.clear(); }
 
 void handleShowInfo(Engine& engine) {
-  engine.sendText("MESSAGE INFO MAX_THREAD_NUM 1");
+  engine.sendText("MESSAGE INFO MAX_THREAD_NUM " + std::to_string(hardwareThreads()));
   engine.sendText("MESSAGE INFO MAX_HASH_SIZE 26");
 }
 

@@ -27,6 +27,7 @@ SearchLimits moveRequestLimits(const Engine& engine) {
   limits.moveOverhead = int(uint32_t(engine.timeoutMatch) >> 10);
   limits.boardArea = engine.position->width() * engine.position->height();
   limits.nodes = uint64_t(std::max<int64_t>(engine.maxNodes, 0));
+  limits.multiPv = engine.multiPv;
   limits.startTime = now();
   return limits;
 }
@@ -35,9 +36,9 @@ void startSearch(Engine& engine) {
   // Raised here rather than when the search thread starts, so that no command
   // slips past the search-mode guard in between.
   engine.searchStarted();
-  startThinking(*engine.position, moveRequestLimits(engine), &engine, true);
+  startThinking(engine.search, *engine.position, moveRequestLimits(engine), &engine, true);
 }
 
-void resetGameMemory(Engine&) { Threads.main()->resetTrend(); }
+void resetGameMemory(Engine& engine) { engine.trend.reset(); }
 
 }  // namespace tavlik

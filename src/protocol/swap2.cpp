@@ -39,10 +39,9 @@ SearchLimits swapLimits(const Engine& engine) {
 // Runs a search that the caller waits for, then takes its move (played on
 // the game board by the search) back. Returns the move.
 Move searchAndTakeBack(Engine& engine, const Position& root, const SearchLimits& limits) {
-  startThinking(root, limits, &engine, false);
-  MainThread* main = Threads.main();
-  main->waitForSearchFinished();
-  const Move m = main->rootPos->resultMove();
+  startThinking(engine.search, root, limits, &engine, false);
+  engine.waitForSearchFinished();
+  const Move m = engine.search.resultMove();
   if (moveKey(m) != 0) takeBack(engine, squareX(m), squareY(m), COLOUR_X, false);
   return m;
 }
@@ -157,7 +156,7 @@ int chebyshev(Square a, Square b) {
 SearchOutcome searchAndUndo(Engine& engine) {
   engine.position->addBoundingBox();
   const Move m = searchAndTakeBack(engine, *engine.position, swapLimits(engine));
-  return {moveKey(m) != 0 ? m : MOVE_NONE, Threads.main()->previousSearchScore};
+  return {moveKey(m) != 0 ? m : MOVE_NONE, engine.search.resultScore()};
 }
 
 Swap2Reply threeStoneReply(const SearchOutcome& outcome) {
@@ -214,7 +213,6 @@ std::optional<Move> findBalancingMove(Engine& engine) {
   if (candidates.empty()) return std::nullopt;
 
   auto board = std::make_unique<Position>(engine.position->width(), engine.position->height());
-  const size_t multiPv = Threads.multiPv;
   SearchLimits limits = swapLimits(engine);
   limits.searchMoves = candidates;
   TimeManager clock;
@@ -225,28 +223,24 @@ std::optional<Move> findBalancingMove(Engine& engine) {
   for (int depth = BALANCE_FIRST_DEPTH; !candidates.empty(); ++depth) {
     const int spent = clock.elapsed(now());
     if (spent >= budget) break;
-    Threads.multiPv = candidates.size();
+    limits.multiPv = candidates.size();
     limits.depth = depth;
     // A search stops at the end of the budget too, so that the decision
     // keeps to the turn limit; its unfinished lines then fail the balance.
     limits.moveTime = budget - spent;
     limits.startTime = now();
-    board->copyFrom(*engine.position, Threads.main());
+    board->copyFrom(*engine.position);
     board->addBoundingBox();
     board->setSideToMove(1);
     searchAndTakeBack(engine, *board, limits);
     searched = true;
-    candidates = balancedMoves(Threads.main()->rootMoves, depth);
-    if (candidates.empty()) {
-      Threads.multiPv = multiPv;
-      return std::nullopt;
-    }
+    candidates = balancedMoves(engine.search.resultMoves(), depth);
+    if (candidates.empty()) return std::nullopt;
     limits.searchMoves = candidates;
   }
-  Threads.multiPv = multiPv;
 
   // Without any search there are no scores to choose by.
-  const std::vector<RootMove>& last = Threads.main()->rootMoves;
+  const std::vector<RootMove>& last = engine.search.resultMoves();
   if (!searched || last.empty()) return std::nullopt;
   const auto closest = std::min_element(last.begin(), last.end(), [](const RootMove& a, const RootMove& b) {
     return std::abs(a.score - BALANCE_TARGET) < std::abs(b.score - BALANCE_TARGET);

@@ -1,10 +1,9 @@
-// The main thread's search (set up, iterative deepening, result, report),
-// the iterative-deepening driver every thread runs, and the analysis lines.
+// The main thread's search (set up, helpers, iterative deepening, result,
+// report), the iterative-deepening driver every thread runs, and the reports.
 #include <algorithm>
+#include <chrono>
 #include <cmath>
-#include <cstdio>
-#include <cstring>
-#include <string>
+#include <thread>
 
 #include "database/record_search.h"
 #include "search/listener.h"
@@ -19,77 +18,98 @@ namespace tavlik {
 
 namespace {
 
-std::string nodesText(uint64_t nodes) {
-  if (nodes > 10000000000ull) return std::to_string(nodes / 1000000000ull) + "G";
-  if (nodes > 10000000ull) return std::to_string(nodes / 1000000ull) + "M";
-  if (nodes <= 10000ull) return std::to_string(nodes);
-  return std::to_string(nodes / 1000ull) + "k";
+// The line of root move `rm` as it stands: the score and depth of its latest
+// finished search, or of the one before when the latest failed low; none when
+// it has never been searched.
+bool lineOf(const RootMove& rm, PvLine& line) {
+  if (rm.score != -VALUE_INFINITE) {
+    line.depth = rm.scoreDepth;
+    line.score = rm.score;
+  } else if (rm.previousScore != -VALUE_INFINITE) {
+    line.depth = rm.previousDepth;
+    line.score = rm.previousScore;
+  } else {
+    return false;
+  }
+  return line.depth > 0;
 }
 
-std::string moveText(Move m, const Position& pos) {
-  if (moveKey(m) == 0) return "(none)";
-  if (moveKey(m) == MOVE_NULL) return "(0000)";
-  return moveToText(m, pos.width(), pos.guiMode());
+SearchReport makeReport(const SearchThread& thread, int depth, int alpha, int beta) {
+  const MainThread& main = *thread.context.threads.main();
+  SearchReport report;
+  report.selDepth = thread.selDepth;
+  report.multiPvCount = int(std::min(thread.context.limits.multiPv, thread.rootMoves.size()));
+  report.nodes = thread.context.threads.nodesSearched();
+  report.elapsed = std::max<int64_t>(now() - main.time.startTime + 1, 1);
+  report.boardWidth = thread.rootPos->width();
+  for (int i = 0; i < report.multiPvCount; ++i) {
+    const RootMove& rm = thread.rootMoves[size_t(i)];
+    PvLine line;
+    line.multiPv = i + 1;
+    if (!lineOf(rm, line)) continue;
+    // Only the line being searched can end outside its aspiration window.
+    if (size_t(i) == thread.pvIdx && line.depth == depth && rm.score == line.score)
+      line.bound = line.score >= beta ? PvLine::LOWER : line.score <= alpha ? PvLine::UPPER : PvLine::EXACT;
+    line.pv.assign(rm.pv, rm.pv + rm.pvLength);
+    report.lines.push_back(std::move(line));
+  }
+  if (!thread.rootMoves.empty()) report.best = thread.rootMoves[0].move();
+  return report;
 }
 
-std::string pointText(Move m) { return std::to_string(squareX(m)) + "," + std::to_string(squareY(m)); }
+// Whether a helper thread skips this iteration depth: each helper follows its
+// own pattern of skipped depths, so that the threads spread over several
+// depths rather than all searching the same tree.
+bool skipsDepth(size_t threadIndex, int depth) {
+  if (threadIndex == 0) return false;
+  const size_t i = (threadIndex - 1) % HELPER_SKIP_PATTERNS;
+  return ((depth + HELPER_SKIP_PHASE[i]) / HELPER_SKIP_SIZE[i]) % 2 != 0;
+}
 
 }  // namespace
 
-std::string scoreToString(int v) {
-  if (v > VALUE_PROVEN - 1) return "+M" + std::to_string(31999 - v);
-  if (v < -(VALUE_PROVEN - 1)) return "-M" + std::to_string(std::max(v + 31999, 0));
-  return std::to_string(v / 4);
-}
-
-// The information text of a thread after an iteration (one line per
-// principal variation; lines after the first carry their own "MESSAGE ").
-std::string pvInfo(const SearchThread& thread, int depth, int alpha, int beta) {
-  const Position& pos = *thread.rootPos;
-  const int elapsed = int(now() - Threads.main()->time.startTime + 1);
-  const uint64_t nodes = Threads.nodesSearched();
-  const size_t n = std::min(Threads.multiPv, thread.rootMoves.size());
-  std::string text;
-  for (size_t i = 0; i < n; ++i) {
-    const bool updated = i <= thread.pvIdx;
-    if (!updated && depth == 1) continue;
-    const RootMove& rm = thread.rootMoves[i];
-    const int d = updated ? depth : depth - 1;
-    const int v = updated ? rm.score : rm.previousScore;
-    if (!text.empty()) text += "\nMESSAGE ";
-    text += "depth " + std::to_string(d) + "-" + std::to_string(thread.selDepth);
-    if (n != 1) text += " multipv " + std::to_string(i + 1);
-    text += " ev " + scoreToString(v);
-    if (i == thread.pvIdx) {
-      if (v >= beta)
-        text += " lowerbound";
-      else if (v <= alpha)
-        text += " upperbound";
-    }
-    text += " n " + nodesText(nodes) + " n/ms " + std::to_string(nodes / uint64_t(std::max(elapsed, 1))) + " tm " +
-            std::to_string(elapsed) + " pv";
-    for (int k = 0; k < rm.pvLength; ++k) text += " " + moveText(rm.pv[k], pos);
-  }
-  return text;
-}
-
 void MainThread::checkTime() {
-  const TimeCheck check = tavlik::checkTime(Limits, time, time.elapsed(now()), Threads.nodesSearched());
+  const TimeCheck check = tavlik::checkTime(context.limits, time, time.elapsed(now()), context.threads.nodesSearched());
   callsCnt = check.callsCnt;
-  if (check.stop) Threads.requestStop();
+  if (check.stop) context.threads.requestStop();
+}
+
+// A helper whose last finished iteration scored better than the main thread,
+// at least as deep (or with a proven win), gives the result instead: its best
+// root move goes to the front of the main thread's list.
+void MainThread::adoptHelperResult() {
+  const RootMove* chosen = nullptr;
+  int bestScore = rootMoves[0].score;
+  int bestDepth = completedDepth;
+  for (size_t i = 1; i < context.threads.size(); ++i) {
+    const SearchThread& helper = context.threads[i];
+    const RootMove& r = helper.completedBest;
+    if (helper.completedDepth == 0 || moveKey(r.move()) == 0) continue;
+    if (r.score > bestScore && (helper.completedDepth >= bestDepth || isWin(r.score))) {
+      chosen = &r;
+      bestScore = r.score;
+      bestDepth = helper.completedDepth;
+    }
+  }
+  if (!chosen) return;
+  const auto it = std::find(rootMoves.begin(), rootMoves.end(), chosen->move());
+  if (it == rootMoves.end()) return;
+  std::rotate(rootMoves.begin(), it, it + 1);
+  rootMoves[0] = *chosen;
 }
 
 void MainThread::search() {
   if (listener) listener->searchStarted();
-  for (size_t i = 0; i < Threads.size(); ++i) Threads[i].stats->clear();
+  for (size_t i = 0; i < context.threads.size(); ++i) context.threads[i].stats->clear();
   previousSearchScore = VALUE_INFINITE;
   previousTimeReduction = 1.0;
 
+  SearchLimits& limits = context.limits;
   Position& pos = *rootPos;
   const int stones = int(pos.stoneCount());
-  const int empty = Limits.boardArea - stones;
-  Limits.movesToGo = empty > 3 ? empty >> 1 : 1;
-  time.initTime(Limits, stones, 0);
+  const int empty = limits.boardArea - stones;
+  limits.movesToGo = empty > 3 ? empty >> 1 : 1;
+  time.initTime(limits, stones, 0);
 
   if (rootMoves.empty()) {
     RootMove placeholder(MOVE_NONE);
@@ -97,77 +117,44 @@ void MainThread::search() {
     placeholder.score = h > 0 ? h + VALUE_INFINITE : h < 0 ? h - VALUE_INFINITE : 0;
     rootMoves.push_back(placeholder);
   } else {
-    for (size_t i = 1; i < Threads.size(); ++i) Threads[i].startSearching();
+    tt.newSearch();
+    for (size_t i = 1; i < context.threads.size(); ++i) context.threads[i].startSearching();
     iterativeDeepening();
   }
 
-  while (!Threads.stopRequested() && Limits.infinite) {
-  }
-  Threads.requestStop();
-  for (size_t i = 1; i < Threads.size(); ++i) Threads[i].waitForSearchFinished();
+  // Infinite analysis answers only when stopped; the helpers may still be
+  // searching, so wait without taking their core.
+  while (!context.threads.stopRequested() && limits.infinite)
+    std::this_thread::sleep_for(std::chrono::milliseconds(1));
+  context.threads.requestStop();
+  for (size_t i = 1; i < context.threads.size(); ++i) context.threads[i].waitForSearchFinished();
+  publishNodes();
 
-  SearchThread& best = *this;
-  previousSearchScore = best.rootMoves[0].score;
-  const Move m = best.rootMoves[0].move();
-  if (squareX(m) < pos.width() && squareY(m) < pos.height()) pos.setResultMove(m);
+  if (limits.multiPv == 1 && !limits.depth) adoptHelperResult();
+  previousSearchScore = rootMoves[0].score;
+  const Move m = rootMoves[0].move();
 
   if (!listener) return;
   if (moveKey(m) == 0) {
     listener->searchFinished();
     return;
   }
-  if (best.rootDepth > 2) scoreTrend(previousSearchScore);
-  listener->playOwnMove(squareX(m), squareY(m));
-  listener->logBestMove(moveText(m, pos));
-  if (reportMove) listener->sendLine("MESSAGE " + pvInfo(best, best.completedDepth, -VALUE_INFINITE, VALUE_INFINITE));
-  // "thinking" goes down before the answer leaves: a front end may send its
-  // next command the moment it reads the move, and that command must not be
-  // refused as arriving during the search.
-  listener->searchFinished();
-  if (reportMove) listener->sendLine(pointText(m));
-  if (OpeningDatabase* db = listener->activeDatabase()) recordSearch(*db, *this, Threads.multiPv);
+  const SearchReport report = makeReport(*this, completedDepth, -VALUE_INFINITE, VALUE_INFINITE);
+  listener->searchResult({m, previousSearchScore, rootDepth, reportMove}, report);
+  if (OpeningDatabase* db = listener->activeDatabase()) recordSearch(*db, *this, limits.multiPv);
 }
 
-// Messages on how the score developed since the last searches.
-void MainThread::scoreTrend(int cur) {
-  auto say = [&](const char* symbol, int from, int to) {
-    listener->sendLine(std::string("MESSAGE ") + symbol + scoreToString(from) + " -> " + scoreToString(to));
-  };
-  maxScoreSeen = std::max(maxScoreSeen, cur);
-  if (!winSeen && maxScoreSeen > VALUE_PROVEN) winSeen = true;
-  bool goOn = true;
-  if (winSeen) {
-    if (cur < -VALUE_PROVEN) {
-      say(":-O ", maxScoreSeen, cur);
-      winSeen = false;
-      maxScoreSeen = -VALUE_INFINITE;
-      goOn = false;
-    } else if (cur <= VALUE_PROVEN - 1) {
-      say(":-{ ", maxScoreSeen, cur);
-      winSeen = false;
-      maxScoreSeen = -VALUE_INFINITE;
-      goOn = false;
-    }
-  }
-  if (goOn) {
-    if (lastScore > 100 && cur < -50) {
-      say(":-[ ", lastScore, cur);
-      maxScoreSeen = -VALUE_INFINITE;
-    } else if (maxScoreSeen > 150 && cur < 0 && maxScoreSeen - cur > 300) {
-      say(":-/ ", maxScoreSeen, cur);
-      maxScoreSeen = -VALUE_INFINITE;
-    }
-  }
-  lastScore = cur;
-}
-
-void MainThread::reportRealtime(int depth, int alpha, int beta) {
-  if (!listener || !rootPos->guiMode() || !listener->detailWanted()) return;
-  listener->sendLine("MESSAGE " + pvInfo(*this, depth, alpha, beta));
-  listener->sendLine("MESSAGE REALTIME REFRESH");
-  listener->sendLine("MESSAGE REALTIME BEST " + pointText(rootMoves[0].move()));
+void MainThread::reportIteration(int depth, int alpha, int beta) {
+  if (!listener || !listener->iterationReportsWanted()) return;
+  SearchReport report = makeReport(*this, depth, alpha, beta);
   for (const RootMove& rm : rootMoves)
-    if (rm.lastValue < -VALUE_PROVEN) listener->sendLine("MESSAGE REALTIME LOSE " + pointText(rm.move()));
+    if (rm.lastValue < -VALUE_PROVEN) report.losing.push_back(rm.move());
+  listener->iterationReport(report);
+}
+
+void SearchThread::search() {
+  iterativeDeepening();
+  publishNodes();
 }
 
 void SearchThread::iterativeDeepening() {
@@ -179,15 +166,17 @@ void SearchThread::iterativeDeepening() {
   ss->pv = pv;
 
   MainThread* main = isMain() ? static_cast<MainThread*>(this) : nullptr;
+  ThreadPool& threads = context.threads;
+  const SearchLimits& limits = context.limits;
   completedDepth = 0;
+  completedBest = RootMove();
   if (main) {
-    TT.newSearch();
     main->failedLow = false;
     main->bestMoveChanges = 0;
   }
 
   Position& pos = *rootPos;
-  const size_t multiPv = std::min(Threads.multiPv, rootMoves.size());
+  const size_t multiPv = std::min(limits.multiPv, rootMoves.size());
   const int maxDepth = std::max(pos.width() * pos.height() - int(pos.stoneCount()) - 1, 1);
   double timeReduction = 1.0;
   int bestValue = -VALUE_INFINITE;
@@ -195,18 +184,22 @@ void SearchThread::iterativeDeepening() {
   Move lastBestMove = MOVE_NONE;
   int alpha = -VALUE_INFINITE, beta = VALUE_INFINITE, delta = -VALUE_INFINITE;
 
-  while (++rootDepth <= MAX_PLY - 1 && !Threads.stopRequested() && rootDepth <= maxDepth &&
-         !(main && Limits.depth && rootDepth > Limits.depth)) {
+  while (++rootDepth <= MAX_PLY - 1 && !threads.stopRequested() && rootDepth <= maxDepth &&
+         !(main && limits.depth && rootDepth > limits.depth)) {
+    if (skipsDepth(idx, rootDepth)) continue;
     if (main) {
       main->bestMoveChanges *= BEST_MOVE_CHANGE_DECAY;
       main->failedLow = false;
     }
-    for (RootMove& rm : rootMoves) rm.previousScore = rm.score;
+    for (RootMove& rm : rootMoves) {
+      rm.previousScore = rm.score;
+      rm.previousDepth = rm.scoreDepth;
+    }
     alpha = -VALUE_INFINITE;
     beta = VALUE_INFINITE;
     delta = -VALUE_INFINITE;
 
-    for (pvIdx = 0; pvIdx < multiPv && !Threads.stopRequested(); ++pvIdx) {
+    for (pvIdx = 0; pvIdx < multiPv && !threads.stopRequested(); ++pvIdx) {
       if (rootDepth >= ASPIRATION_DEPTH) {
         const int p = rootMoves[pvIdx].previousScore;
         delta = std::abs(p) / ASPIRATION_DIVISOR + ASPIRATION_BASE;
@@ -215,9 +208,9 @@ void SearchThread::iterativeDeepening() {
       }
       while (true) {
         pv[0] = MOVE_NONE;
-        bestValue = searchPV(pos, ss, alpha, beta, rootDepth);
+        bestValue = searchPV(*this, pos, ss, alpha, beta, rootDepth);
         stableSortRootMoves(rootMoves.begin() + pvIdx, rootMoves.end());
-        if (Threads.stopRequested()) break;
+        if (threads.stopRequested()) break;
         if (bestValue <= alpha) {
           beta = (alpha + beta) / 2;
           alpha = std::max(bestValue - delta, -VALUE_INFINITE);
@@ -233,42 +226,43 @@ void SearchThread::iterativeDeepening() {
       stableSortRootMoves(rootMoves.begin(), rootMoves.begin() + pvIdx + 1);
     }
 
-    if (!Threads.stopRequested()) completedDepth = rootDepth;
+    if (!threads.stopRequested()) {
+      completedDepth = rootDepth;
+      completedBest = rootMoves[0];
+    }
     if (!main) continue;
 
     const Move m0 = rootMoves[0].move();
     if (m0 != lastBestMove) lastBestMoveDepth = rootDepth;
     if (rootMoves.size() == 1 || (rootDepth > selDepth + 2 && std::abs(bestValue) > VALUE_PROVEN - 1))
-      Threads.requestStop();
-    if (!Limits.fixedBudget() && !Threads.stopRequested()) {
+      threads.requestStop();
+    if (!limits.fixedBudget() && !threads.stopRequested()) {
       const IterationDecision decision = iterationTimeTest(
           main->time, double(now() - main->time.startTime),
           {bestValue, main->previousSearchScore, main->failedLow, main->bestMoveChanges, completedDepth,
            lastBestMoveDepth, main->previousTimeReduction});
       timeReduction = decision.timeReduction;
-      if (decision.stop) Threads.requestStop();
+      if (decision.stop) threads.requestStop();
     }
     lastBestMove = m0;
-    main->reportRealtime(rootDepth, alpha, beta);
+    main->reportIteration(rootDepth, alpha, beta);
   }
   if (main) main->previousTimeReduction = timeReduction;
 }
 
-FixedDepthResult searchFixedDepth(const Position& pos, int depth) {
-  if (Threads.size() == 0) Threads.setThreadCount(1, 1);
+FixedDepthResult searchFixedDepth(SearchContext& context, const Position& pos, int depth, size_t multiPv) {
   SearchLimits limits;
   limits.depth = depth;
+  limits.multiPv = multiPv;
   limits.boardArea = pos.width() * pos.height();
   limits.startTime = now();
-  const uint64_t before = Threads.nodesSearched();
-  startThinking(pos, limits, nullptr, false);
-  Threads.main()->waitForSearchFinished();
-  (void)before;
+  startThinking(context, pos, limits, nullptr, false);
+  context.threads.main()->waitForSearchFinished();
   FixedDepthResult result;
-  const RootMove& best = Threads.main()->rootMoves[0];
+  const RootMove& best = context.resultMoves()[0];
   result.value = best.score;
   result.pv.assign(best.pv, best.pv + best.pvLength);
-  result.nodes = Threads.nodesSearched();
+  result.nodes = context.threads.nodesSearched();
   return result;
 }
 

@@ -7,6 +7,7 @@
 
 #include "board/zobrist.h"
 #include "movegen/movepick.h"
+#include "search/node.h"
 #include "search/search.h"
 #include "search/threat_flag.h"
 #include "search/thread.h"
@@ -23,49 +24,39 @@ constexpr int8_t LEAF_UPPER_DEPTH = TT_DEPTH_OFFSET;          // depth byte of a
 constexpr int8_t DEFENCE_DEPTH = TT_DEPTH_OFFSET;             // depth byte of a defence result
 constexpr int8_t DEFENCE_KEEP_DEPTH = TT_DEPTH_OFFSET + 3;    // deeper entries are kept
 
-bool allows(const TTEntry* tte, int value, int beta) {
-  return tte->bound & (value >= beta ? BOUND_LOWER : BOUND_UPPER);
+bool allows(const TTData& entry, int value, int beta) {
+  return entry.bound & (value >= beta ? BOUND_LOWER : BOUND_UPPER);
 }
 
 bool withinScale(int v) { return v != VALUE_NONE && std::abs(v) <= VALUE_WIN; }
-
-// Leaf nodes count toward the main thread's clock countdown too: a long
-// forcing line must not delay the stop past the time limit.
-void countNode(SearchThread* thread) {
-  if (!thread->isMain()) return;
-  MainThread* main = static_cast<MainThread*>(thread);
-  if (--main->callsCnt <= 0) main->checkTime();
-}
 
 // Entry of every leaf procedure: count the node, clear this ply's move and
 // the statistics two plies on; PV forms also clear their line and raise the
 // selective depth.
 template <bool PvNode>
-SearchThread* enterLeaf(Position& pos, StackEntry* ss) {
-  SearchThread* thread = pos.owner();
+void enterLeaf(SearchThread& thread, StackEntry* ss) {
   countNode(thread);
   ss->currentMove = MOVE_NONE;
   (ss + 2)->statScore = 0;
   if (PvNode) {
     if (ss->pv) ss->pv[0] = MOVE_NONE;
-    if (thread->selDepth < ss->ply) thread->selDepth = ss->ply;
+    if (thread.selDepth < ss->ply) thread.selDepth = ss->ply;
   }
-  return thread;
 }
 
 // The position is decided by forcing moves: store and return its value.
-bool decided(Position& pos, StackEntry* ss, TTEntry* tte, int depth, int& value) {
+bool decided(Position& pos, StackEntry* ss, TTEntry* tte, int depth, uint16_t gen, int& value) {
   pos.applyPending();
   const int h = assessThreats(pos);
   if (!h) return false;
   value = valueFromThreat(h, ss->ply);
-  tte->saveProven(pos.key(), value, ss->ply, depth, TT.generation());
+  tte->saveProven(pos.key(), value, ss->ply, depth, gen);
   return true;
 }
 
 template <bool PvNode>
-int leaf(Position& pos, StackEntry* ss, int beta, int depth) {
-  enterLeaf<PvNode>(pos, ss);
+int leaf(SearchThread& thread, Position& pos, StackEntry* ss, int beta, int depth) {
+  enterLeaf<PvNode>(thread, ss);
   const int ply = ss->ply;
 
   if (ply >= MAX_PLY) {
@@ -75,84 +66,90 @@ int leaf(Position& pos, StackEntry* ss, int beta, int depth) {
   if (boardFilled(pos)) return VALUE_DRAW;
 
   const uint64_t key = pos.key();
+  const uint16_t gen = thread.tt.generation();
   bool found;
-  TTEntry* tte = TT.probe(key, found);
-  const int ttValue = found ? tte->valueAt(ply) : VALUE_NONE;
+  TTEntry* tte = thread.tt.probe(key, found);
+  const TTData ttData = tte->load();
+  const int ttValue = found ? ttData.valueAt(ply) : VALUE_NONE;
 
-  if (!PvNode && found && withinScale(ttValue) && tte->searchDepth() >= (depth < 0 ? -1 : 0) &&
-      allows(tte, ttValue, beta))
+  if (!PvNode && found && withinScale(ttValue) && ttData.searchDepth() >= (depth < 0 ? -1 : 0) &&
+      allows(ttData, ttValue, beta))
     return ttValue;
 
   int value;
-  if (decided(pos, ss, tte, depth, value)) return value;
+  if (decided(pos, ss, tte, depth, gen, value)) return value;
 
   int staticEval;
   if (found) {
-    staticEval = tte->eval != VALUE_NONE ? int(tte->eval) : evaluate(pos);
-    value = withinScale(ttValue) && tte->searchDepth() >= depth && allows(tte, ttValue, staticEval + 1) ? ttValue
-                                                                                                       : staticEval;
+    staticEval = ttData.eval != VALUE_NONE ? int(ttData.eval) : evaluate(pos);
+    value = withinScale(ttValue) && ttData.searchDepth() >= depth && allows(ttData, ttValue, staticEval + 1) ? ttValue
+                                                                                                    : staticEval;
   } else {
     staticEval = (ss - 1)->currentMove == MOVE_NULL ? NULL_MOVE_EVAL_SUM - (ss - 1)->staticEval : evaluate(pos);
     value = staticEval;
   }
   ss->staticEval = staticEval;
-  const uint16_t gen = TT.generation();
 
+  // Store the static result: a lower bound of depth byte 0 after a miss
+  // (a shallow entry of the same position keeps its bound and takes the new
+  // value), else an upper bound.
+  TTData d = tte->load();
   if (value >= beta) {
-    if (!found) {
-      if (tte->holds(key)) {
-        if (tte->depth <= 3) {
-          tte->value = int16_t(valueToTT(value, ply));
-          tte->eval = int16_t(staticEval);
-          tte->generation = gen;
-        }
-      } else {
-        tte->move = MOVE_NONE;
-        tte->write(key, valueToTT(value, ply), staticEval, BOUND_LOWER, 0, gen);
-      }
+    if (found) return value;
+    if (d.holds(key)) {
+      if (d.depth > 3) return value;
+      d.value = int16_t(valueToTT(value, ply));
+      d.eval = int16_t(staticEval);
+      d.generation = gen;
+    } else {
+      d.move = MOVE_NONE;
+      d.set(key, valueToTT(value, ply), staticEval, BOUND_LOWER, 0, gen);
     }
+    tte->store(d);
     return value;
   }
 
   const int8_t depthField = depth < 0 ? LEAF_UPPER_DEPTH - 1 : LEAF_UPPER_DEPTH;
-  if (tte->holds(key)) {
-    if (tte->depth - 4 < depthField) tte->write(key, valueToTT(value, ply), staticEval, BOUND_UPPER, depthField, gen);
+  if (d.holds(key)) {
+    if (d.depth - 4 >= depthField) return value;
   } else {
-    tte->move = MOVE_NONE;
-    tte->write(key, valueToTT(value, ply), staticEval, BOUND_UPPER, depthField, gen);
+    d.move = MOVE_NONE;
   }
+  d.set(key, valueToTT(value, ply), staticEval, BOUND_UPPER, depthField, gen);
+  tte->store(d);
   return value;
 }
 
 template <bool PvNode>
-int defend(Position& pos, StackEntry* ss, int alpha, int beta, int depth) {
-  SearchThread* thread = enterLeaf<PvNode>(pos, ss);
+int defend(SearchThread& thread, Position& pos, StackEntry* ss, int alpha, int beta, int depth) {
+  enterLeaf<PvNode>(thread, ss);
   const int ply = ss->ply;
   if (boardFilled(pos) || ply >= MAX_PLY) return VALUE_DRAW;
 
   const uint64_t key = pos.key();
+  const uint16_t gen = thread.tt.generation();
   bool found;
-  TTEntry* tte = TT.probe(key, found);
-  const int ttValue = found ? tte->valueAt(ply) : VALUE_NONE;
-  if (!PvNode && found && withinScale(ttValue) && tte->depth > DEFENCE_DEPTH - 1 && allows(tte, ttValue, beta))
+  TTEntry* tte = thread.tt.probe(key, found);
+  const TTData ttData = tte->load();
+  const int ttValue = found ? ttData.valueAt(ply) : VALUE_NONE;
+  if (!PvNode && found && withinScale(ttValue) && ttData.depth > DEFENCE_DEPTH - 1 && allows(ttData, ttValue, beta))
     return ttValue;
 
   int value;
-  if (decided(pos, ss, tte, depth, value)) return value;
+  if (decided(pos, ss, tte, depth, gen, value)) return value;
 
   ss->staticEval = VALUE_NONE;
-  Move ttMove = found ? tte->move : MOVE_NONE;
+  Move ttMove = found ? ttData.move : MOVE_NONE;
   if (moveKey(ttMove)) {
     const Square s = squareOf(ttMove);
     if (!pos.onBoard(squareX(s), squareY(s)) || !pos.isEmpty(s)) ttMove = MOVE_NONE;
   }
-  MovePicker picker(pos, ss, *thread->stats, ttMove, MOVE_NONE, MOVE_NONE, true);
+  MovePicker picker(pos, ss, *thread.stats, ttMove, MOVE_NONE, MOVE_NONE, true);
 
   Move pv[MAX_PLY + 1];
   int bestValue = -VALUE_INFINITE;
   Move bestMove = MOVE_NONE;
   bool any = false;
-  const uint16_t gen = TT.generation();
 
   while (Move move = picker.nextMove(false)) {
     if (pos.moverIndex() == pos.blackIndex() &&
@@ -162,17 +159,17 @@ int defend(Position& pos, StackEntry* ss, int alpha, int beta, int depth) {
     const bool threatMove = threatMoveFlag(pos, move, true);
 
     ss->currentMove = move;
-    ss->continuationHistory = thread->stats->rowFor(move);
-    TT.prefetch(pos.key() ^ stoneKey(move));
+    ss->continuationHistory = thread.stats->rowFor(move);
+    thread.tt.prefetch(pos.key() ^ stoneKey(move));
     pos.pushDeferred(move);
     if (PvNode) {
       pv[0] = MOVE_NONE;
       (ss + 1)->pv = pv;
-      value = threatMove ? -defend<true>(pos, ss + 1, -beta, -alpha, depth - 1)
-                         : -leaf<true>(pos, ss + 1, -alpha, depth - 1);
+      value = threatMove ? -defend<true>(thread, pos, ss + 1, -beta, -alpha, depth - 1)
+                         : -leaf<true>(thread, pos, ss + 1, -alpha, depth - 1);
     } else {
-      value = threatMove ? -defend<false>(pos, ss + 1, -beta, -alpha, depth - 1)
-                         : -leaf<false>(pos, ss + 1, -alpha, depth - 1);
+      value = threatMove ? -defend<false>(thread, pos, ss + 1, -beta, -alpha, depth - 1)
+                         : -leaf<false>(thread, pos, ss + 1, -alpha, depth - 1);
     }
     pos.undoMove(move);
 
@@ -189,14 +186,11 @@ int defend(Position& pos, StackEntry* ss, int alpha, int beta, int depth) {
     if (!PvNode || value >= beta) {
       // Cut-off: the move refutes the threat line.
       ss->statScore = std::max(ss->statScore, 0);
-      if (tte->holds(key)) {
-        tte->move = move;
-        if (tte->depth <= DEFENCE_KEEP_DEPTH)
-          tte->write(key, valueToTT(value, ply), VALUE_NONE, BOUND_LOWER, DEFENCE_DEPTH, gen);
-      } else {
-        tte->move = move;
-        tte->write(key, valueToTT(value, ply), VALUE_NONE, BOUND_LOWER, DEFENCE_DEPTH, gen);
-      }
+      TTData d = tte->load();
+      const bool keepDeeper = d.holds(key) && d.depth > DEFENCE_KEEP_DEPTH;
+      d.move = move;
+      if (!keepDeeper) d.set(key, valueToTT(value, ply), VALUE_NONE, BOUND_LOWER, DEFENCE_DEPTH, gen);
+      tte->store(d);
       return value;
     }
     alpha = value;
@@ -206,26 +200,32 @@ int defend(Position& pos, StackEntry* ss, int alpha, int beta, int depth) {
   if (!any) return lossAt(ply);
 
   const Bound bound = bestValue >= beta ? BOUND_LOWER : PvNode && bestMove ? BOUND_EXACT : BOUND_UPPER;
-  if (tte->holds(key)) {
-    if (bestMove) tte->move = bestMove;
-    if (tte->depth <= DEFENCE_KEEP_DEPTH || (PvNode && bound == BOUND_EXACT))
-      tte->write(key, valueToTT(bestValue, ply), VALUE_NONE, bound, DEFENCE_DEPTH, gen);
+  TTData d = tte->load();
+  if (d.holds(key)) {
+    if (bestMove) d.move = bestMove;
+    if (d.depth <= DEFENCE_KEEP_DEPTH || (PvNode && bound == BOUND_EXACT))
+      d.set(key, valueToTT(bestValue, ply), VALUE_NONE, bound, DEFENCE_DEPTH, gen);
   } else {
-    tte->move = bestMove;
-    tte->write(key, valueToTT(bestValue, ply), VALUE_NONE, bound, DEFENCE_DEPTH, gen);
+    d.move = bestMove;
+    d.set(key, valueToTT(bestValue, ply), VALUE_NONE, bound, DEFENCE_DEPTH, gen);
   }
+  tte->store(d);
   return bestValue;
 }
 
 }  // namespace
 
-int leafEval(Position& pos, StackEntry* ss, int beta, int depth) { return leaf<false>(pos, ss, beta, depth); }
-int leafEvalPV(Position& pos, StackEntry* ss, int beta, int depth) { return leaf<true>(pos, ss, beta, depth); }
-int defendSearch(Position& pos, StackEntry* ss, int alpha, int beta, int depth) {
-  return defend<false>(pos, ss, alpha, beta, depth);
+int leafEval(SearchThread& thread, Position& pos, StackEntry* ss, int beta, int depth) {
+  return leaf<false>(thread, pos, ss, beta, depth);
 }
-int defendSearchPV(Position& pos, StackEntry* ss, int alpha, int beta, int depth) {
-  return defend<true>(pos, ss, alpha, beta, depth);
+int leafEvalPV(SearchThread& thread, Position& pos, StackEntry* ss, int beta, int depth) {
+  return leaf<true>(thread, pos, ss, beta, depth);
+}
+int defendSearch(SearchThread& thread, Position& pos, StackEntry* ss, int alpha, int beta, int depth) {
+  return defend<false>(thread, pos, ss, alpha, beta, depth);
+}
+int defendSearchPV(SearchThread& thread, Position& pos, StackEntry* ss, int alpha, int beta, int depth) {
+  return defend<true>(thread, pos, ss, alpha, beta, depth);
 }
 
 }  // namespace tavlik

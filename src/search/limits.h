@@ -6,6 +6,7 @@
 // milliseconds of the steady clock (now() of timeman.h).
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <vector>
 
@@ -27,6 +28,7 @@ struct SearchLimits {
   uint64_t nodes = 0;                   // node budget, 0 = none
   int infinite = 0;                     // only an explicit stop ends the search
   int64_t startTime = 0;                // when the request arrived
+  size_t multiPv = 1;                   // principal variations to search and report
 
   // Whether the search runs on a fixed budget rather than the clock.
   bool fixedBudget() const { return depth || moveTime || nodes || infinite; }

@@ -153,30 +153,33 @@ void filterRootMoves(Position& pos, std::vector<RootMove>& moves, SearchListener
   if (best >= 0) std::erase_if(moves, [&](const RootMove& rm) { return rm.score < best || rm.duplicate; });
 }
 
-void startThinking(const Position& root, const SearchLimits& limits, SearchListener* listener, bool reportMove) {
-  MainThread* main = Threads.main();
+void startThinking(SearchContext& context, const Position& root, const SearchLimits& limits,
+                   SearchListener* listener, bool reportMove) {
+  ThreadPool& threads = context.threads;
+  MainThread* main = threads.main();
   main->waitForSearchFinished();
   main->callsCnt = CHECK_TIME_INTERVAL;
   main->listener = listener;
   main->reportMove = reportMove;
-  Threads.stop.exchange(false);
-  Limits = limits;
+  threads.stop.exchange(false);
+  context.limits = limits;
 
-  for (size_t i = 0; i < Threads.size(); ++i) {
-    SearchThread& t = Threads[i];
+  for (size_t i = 0; i < threads.size(); ++i) {
+    SearchThread& t = threads[i];
     if (t.rootPos->width() != root.width() || t.rootPos->height() != root.height())
       t.rootPos = std::make_unique<Position>(root.width(), root.height());
-    t.rootPos->copyFrom(root, &t);
+    t.rootPos->copyFrom(root);
   }
 
   Position& pos = *main->rootPos;
-  std::vector<RootMove> rootMoves = generateRootMoves(pos, Limits);
+  std::vector<RootMove> rootMoves = generateRootMoves(pos, context.limits);
   if (!rootMoves.empty() && assessThreats(pos) == 0) filterRootMoves(pos, rootMoves, listener);
 
-  for (size_t i = 0; i < Threads.size(); ++i) {
-    SearchThread& t = Threads[i];
+  for (size_t i = 0; i < threads.size(); ++i) {
+    SearchThread& t = threads[i];
     t.selDepth = t.rootDepth = t.completedDepth = 0;
     t.rootMoves = rootMoves;
+    t.publishNodes();
   }
   main->startSearching();
 }

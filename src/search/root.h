@@ -2,8 +2,8 @@
 // the root moves are generated and filtered, and the main thread is woken.
 //
 // startThinking runs on the command thread and returns at once; a caller that
-// needs the result waits with Threads.main()->waitForSearchFinished() and then
-// reads the main thread's Position::resultMove() and previousSearchScore.
+// needs the result waits with context.threads.main()->waitForSearchFinished()
+// and then reads context.resultMove() and context.resultScore().
 #pragma once
 
 #include <vector>
@@ -14,9 +14,11 @@
 
 namespace tavlik {
 
+class SearchContext;
 class SearchListener;
 
-void startThinking(const Position& root, const SearchLimits& limits, SearchListener* listener, bool reportMove);
+void startThinking(SearchContext& context, const Position& root, const SearchLimits& limits,
+                   SearchListener* listener, bool reportMove);
 
 // The moves worth searching at the root of `pos` (generator order, duplicates
 // removed, excluded squares and the search-move restriction applied, with the

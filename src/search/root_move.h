@@ -15,6 +15,8 @@ struct RootMove {
   int score = -VALUE_INFINITE;          // value after the latest search; -INFINITE when it failed low
   int previousScore = -VALUE_INFINITE;  // score before the current iteration
   int lastValue = -VALUE_INFINITE;      // value of the most recent search, kept on a fail low
+  int scoreDepth = 0;                   // iteration depth that set `score`
+  int previousDepth = 0;                // iteration depth that set `previousScore`
   bool duplicate = false;               // marker of the root filter
   int pvLength = 1;
   Move pv[MAX_PLY + 1] = {};            // pv[0] is the move itself

@@ -5,6 +5,7 @@
 
 #include "board/zobrist.h"
 #include "movegen/movepick.h"
+#include "search/node.h"
 #include "search/reductions.h"
 #include "search/threat_flag.h"
 #include "search/thread.h"
@@ -19,8 +20,8 @@ namespace {
 
 enum NodeType { NON_PV, PV };
 
-bool boundAllows(const TTEntry* tte, int value, int threshold) {
-  return tte->bound & (value >= threshold ? BOUND_LOWER : BOUND_UPPER);
+bool boundAllows(const TTData& tt, int value, int threshold) {
+  return tt.bound & (value >= threshold ? BOUND_LOWER : BOUND_UPPER);
 }
 
 // The table move, if it can be played: on the board and on an empty square.
@@ -42,10 +43,10 @@ bool bigThreat(const Position& pos, Move m) {
   return cls >= CLASS_FOUR_THREE || (cls == CLASS_DOUBLE_THREE && !pos.state().canFour[us]);
 }
 
-void makeSearchMove(Position& pos, StackEntry* ss, SearchThread* thread, Move m) {
+void makeSearchMove(Position& pos, StackEntry* ss, SearchThread& thread, Move m) {
   ss->currentMove = m;
-  ss->continuationHistory = thread->stats->rowFor(m);
-  TT.prefetch(pos.key() ^ stoneKey(m));
+  ss->continuationHistory = thread.stats->rowFor(m);
+  thread.tt.prefetch(pos.key() ^ stoneKey(m));
   pos.pushDeferred(m);
 }
 
@@ -70,20 +71,18 @@ void copyPv(Move* pv, Move m, const Move* child) {
 }
 
 template <NodeType NT>
-int search(Position& pos, StackEntry* ss, int alpha, int beta, int depth, bool noNullMove) {
+int search(SearchThread& thread, Position& pos, StackEntry* ss, int alpha, int beta, int depth, bool noNullMove) {
   constexpr bool pvNode = NT == PV;
   const bool rootNode = pvNode && (ss - 1)->ply == 0;
-  SearchThread* thread = pos.owner();
+  TranspositionTable& tt = thread.tt;
   const int ply = ss->ply;
 
-  // Step 1. The main thread reads the clock every so many nodes.
-  if (thread->isMain()) {
-    MainThread* main = static_cast<MainThread*>(thread);
-    if (--main->callsCnt <= 0) main->checkTime();
-  }
+  // Step 1. Publish the node count; the main thread reads the clock every so
+  // many nodes.
+  countNode(thread);
 
   // Step 2. Selective depth.
-  if (thread->selDepth < ply) thread->selDepth = ply;
+  if (thread.selDepth < ply) thread.selDepth = ply;
 
   // Step 3. Stop, full board, ply limit, mate-distance pruning.
   if (!rootNode) {
@@ -91,7 +90,7 @@ int search(Position& pos, StackEntry* ss, int alpha, int beta, int depth, bool n
       pos.applyPending();
       return mustDefend(pos) ? VALUE_DRAW : evaluate(pos);
     }
-    if (Threads.stopRequested() || boardFilled(pos)) return VALUE_DRAW;
+    if (thread.context.threads.stopRequested() || boardFilled(pos)) return VALUE_DRAW;
     alpha = std::max(alpha, lossAt(ply));
     beta = std::min(beta, winAt(ply) - 1);
     if (alpha >= beta) return alpha;
@@ -110,19 +109,20 @@ int search(Position& pos, StackEntry* ss, int alpha, int beta, int depth, bool n
   const uint64_t key = pos.key();
   const Move excluded = ss->excludedMove;
   bool found;
-  TTEntry* tte = TT.probe(key, found);
+  TTEntry* tte = tt.probe(key, found);
+  TTData ttData = tte->load();
   const bool ttHit = found && !excluded;
-  int ttValue = ttHit ? tte->valueAt(ply) : VALUE_NONE;
-  Move ttMove = ttHit ? tte->move : MOVE_NONE;
+  int ttValue = ttHit ? ttData.valueAt(ply) : VALUE_NONE;
+  Move ttMove = ttHit ? ttData.move : MOVE_NONE;
 
   // Step 6. The root orders the move of the line being searched first.
-  if (rootNode) ttMove = thread->rootMoves[thread->pvIdx].move();
+  if (rootNode) ttMove = thread.rootMoves[thread.pvIdx].move();
 
   // Step 7. Table cut-off.
-  if (!pvNode && ttHit && tte->searchDepth() >= depth && std::abs(ttValue) <= VALUE_WIN &&
-      boundAllows(tte, ttValue, beta)) {
+  if (!pvNode && ttHit && ttData.searchDepth() >= depth && std::abs(ttValue) <= VALUE_WIN &&
+      boundAllows(ttData, ttValue, beta)) {
     if (ttMove) {
-      if (ttValue >= beta) updateQuietStats(*thread->stats, ss, ttMove, nullptr, 0, depth * depth);
+      if (ttValue >= beta) updateQuietStats(*thread.stats, ss, ttMove, nullptr, 0, depth * depth);
       if (ttValue < beta || (ss - 1)->moveCount == 1) rewardPrevious(ss, -(depth + 1) * (depth + 1));
     }
     return ttValue;
@@ -134,7 +134,7 @@ int search(Position& pos, StackEntry* ss, int alpha, int beta, int depth, bool n
   if (!rootNode) {
     if (const int h = assessThreats(pos)) {
       const int value = valueFromThreat(h, ply);
-      tte->saveProven(key, value, ply, depth, TT.generation());
+      tte->saveProven(key, value, ply, depth, tt.generation());
       return value;
     }
   }
@@ -147,12 +147,12 @@ int search(Position& pos, StackEntry* ss, int alpha, int beta, int depth, bool n
   if (threatened) {
     ss->staticEval = eval = VALUE_NONE;
   } else if (found) {
-    ss->staticEval = eval = tte->eval != VALUE_NONE ? int(tte->eval) : evaluate(pos);
-    if (ttValue != VALUE_NONE && boundAllows(tte, ttValue, eval + 1)) eval = ttValue;
+    ss->staticEval = eval = ttData.eval != VALUE_NONE ? int(ttData.eval) : evaluate(pos);
+    if (ttValue != VALUE_NONE && boundAllows(ttData, ttValue, eval + 1)) eval = ttValue;
   } else {
     ss->staticEval = eval =
         (ss - 1)->currentMove == MOVE_NULL ? NULL_MOVE_EVAL_SUM - (ss - 1)->staticEval : evaluate(pos);
-    tte->saveEval(key, eval, TT.generation());
+    tte->saveEval(key, eval, tt.generation());
   }
   const bool improving = (ss - 2)->staticEval == VALUE_NONE || ss->staticEval >= (ss - 2)->staticEval;
 
@@ -173,15 +173,15 @@ int search(Position& pos, StackEntry* ss, int alpha, int beta, int depth, bool n
     const int R = (NULL_MOVE_R_SLOPE * depth + NULL_MOVE_R_BASE) / NULL_MOVE_R_DIVISOR +
                   std::min((eval - beta) / NULL_MOVE_EVAL_DIVISOR, NULL_MOVE_EVAL_BONUS_MAX);
     const int nullDepth = depth - R;
-    int nullValue = -(nullDepth < 1 ? leafEval(pos, ss + 1, 1 - beta, 0)
-                                    : search<NON_PV>(pos, ss + 1, -beta, 1 - beta, nullDepth, true));
+    int nullValue = -(nullDepth < 1 ? leafEval(thread, pos, ss + 1, 1 - beta, 0)
+                                    : search<NON_PV>(thread, pos, ss + 1, -beta, 1 - beta, nullDepth, true));
     pos.undoMove(MOVE_NULL);
 
     if (nullValue >= beta) {
       if (nullValue >= VALUE_PROVEN) nullValue = beta;
       if (depth <= NULL_MOVE_VERIFY_DEPTH && std::abs(beta) < EVAL_TRUST_LIMIT) return nullValue;
-      const int verified = nullDepth < 1 ? leafEval(pos, ss, beta, 0)
-                                         : search<NON_PV>(pos, ss, beta - 1, beta, nullDepth, true);
+      const int verified = nullDepth < 1 ? leafEval(thread, pos, ss, beta, 0)
+                                         : search<NON_PV>(thread, pos, ss, beta - 1, beta, nullDepth, true);
       if (verified >= beta) return nullValue;
     }
   }
@@ -189,24 +189,26 @@ int search(Position& pos, StackEntry* ss, int alpha, int beta, int depth, bool n
   // Step 13. Internal iterative deepening: find a move to search first.
   if (pvNode && !threatened && !ttMove) {
     if (depth > IID_DEPTH) {
-      search<PV>(pos, ss, alpha, beta, depth * 3 / 4 - 2, false);
-      tte = TT.probe(key, found);
-      ttMove = found ? tte->move : MOVE_NONE;
+      search<PV>(thread, pos, ss, alpha, beta, depth * 3 / 4 - 2, false);
+      tte = tt.probe(key, found);
+      ttData = tte->load();
+      ttMove = found ? ttData.move : MOVE_NONE;
     }
-    if (!ttMove) depth -= !found || tte->searchDepth() < depth ? IID_REDUCTION_MISSING : IID_REDUCTION_PRESENT;
+    if (!ttMove) depth -= !found || ttData.searchDepth() < depth ? IID_REDUCTION_MISSING : IID_REDUCTION_PRESENT;
   }
 
   // Step 14. Out of depth: evaluate the leaf.
-  if (!threatened && depth < 1) return pvNode ? leafEvalPV(pos, ss, beta, depth) : leafEval(pos, ss, beta, depth);
+  if (!threatened && depth < 1)
+    return pvNode ? leafEvalPV(thread, pos, ss, beta, depth) : leafEval(thread, pos, ss, beta, depth);
 
   // Step 15. The moves.
   const Move previous = (ss - 1)->currentMove;
-  const Move counter = isRealMove(previous) ? thread->stats->counterMove(previous) : MOVE_NONE;
-  MovePicker picker(pos, ss, *thread->stats, playableTableMove(pos, ttMove), threatened ? MOVE_NONE : ss->killer,
+  const Move counter = isRealMove(previous) ? thread.stats->counterMove(previous) : MOVE_NONE;
+  MovePicker picker(pos, ss, *thread.stats, playableTableMove(pos, ttMove), threatened ? MOVE_NONE : ss->killer,
                     threatened ? MOVE_NONE : counter, threatened);
 
-  const int ttDepth = found ? tte->searchDepth() : -TT_DEPTH_OFFSET;
-  const int ttBound = found ? int(tte->bound) : int(BOUND_NONE);
+  const int ttDepth = found ? ttData.searchDepth() : -TT_DEPTH_OFFSET;
+  const int ttBound = found ? int(ttData.bound) : int(BOUND_NONE);
   Move pv[MAX_PLY + 1];
   Move triedMoves[64];
   int triedCount = 0;
@@ -219,8 +221,8 @@ int search(Position& pos, StackEntry* ss, int alpha, int beta, int depth, bool n
   while (Move move = picker.nextMove(skipQuiets)) {
     // 1. Forbidden squares, the excluded move, root moves of other lines.
     if (forbiddenForMover(pos, move) || sameMove(move, excluded)) continue;
-    if (rootNode && std::find(thread->rootMoves.begin() + thread->pvIdx, thread->rootMoves.end(), move) ==
-                        thread->rootMoves.end())
+    if (rootNode && std::find(thread.rootMoves.begin() + thread.pvIdx, thread.rootMoves.end(), move) ==
+                        thread.rootMoves.end())
       continue;
 
     // 2. Count the move.
@@ -243,7 +245,7 @@ int search(Position& pos, StackEntry* ss, int alpha, int beta, int depth, bool n
                !excluded && (ttBound & BOUND_LOWER) && ttDepth >= depth - SINGULAR_ENTRY_DEPTH_SLACK) {
       const int singularBeta = std::max(ttValue - SINGULAR_MARGIN_PER_DEPTH * depth, -VALUE_WIN);
       ss->excludedMove = move;
-      const int v = search<NON_PV>(pos, ss, singularBeta - 1, singularBeta, (depth + 2) / 2, true);
+      const int v = search<NON_PV>(thread, pos, ss, singularBeta - 1, singularBeta, (depth + 2) / 2, true);
       ss->excludedMove = MOVE_NONE;
       ss->moveCount = moveCount;
       if (v < singularBeta) newDepth = depth;
@@ -270,7 +272,7 @@ int search(Position& pos, StackEntry* ss, int alpha, int beta, int depth, bool n
     const bool lateMove = moveCount > 1 && depth > 2;
     if (!pvNode || moveCount > 1) {
       if (lateMove) {
-        const SearchStats& st = *thread->stats;
+        const SearchStats& st = *thread.stats;
         ss->statScore = st.mainHistory[moveIndex(move)] - STAT_SCORE_OFFSET;
         for (int back : {1, 2, 4})
           if (const ContinuationRow* row = (ss - back)->continuationHistory) ss->statScore += (*row)[move];
@@ -279,20 +281,21 @@ int search(Position& pos, StackEntry* ss, int alpha, int beta, int depth, bool n
                 ss->statScore / STAT_SCORE_DIVISOR;
         d = std::max(d, 1);
         if (d > newDepth) {
-          value = -search<NON_PV>(pos, ss + 1, -(alpha + 1), -alpha, newDepth, false);
+          value = -search<NON_PV>(thread, pos, ss + 1, -(alpha + 1), -alpha, newDepth, false);
         } else {
-          value = -search<NON_PV>(pos, ss + 1, -(alpha + 1), -alpha, d, false);
+          value = -search<NON_PV>(thread, pos, ss + 1, -(alpha + 1), -alpha, d, false);
           if (value > alpha && d < newDepth) {
-            value = -search<NON_PV>(pos, ss + 1, -(alpha + 1), -alpha, newDepth, false);
+            value = -search<NON_PV>(thread, pos, ss + 1, -(alpha + 1), -alpha, newDepth, false);
             int bonus = value > alpha ? newDepth * newDepth : -newDepth * newDepth;
             if (!threatMove) bonus += bonus / 4;
             rewardPrevious(ss, bonus);
           }
         }
       } else if (newDepth >= 1) {
-        value = -search<NON_PV>(pos, ss + 1, -(alpha + 1), -alpha, newDepth, false);
+        value = -search<NON_PV>(thread, pos, ss + 1, -(alpha + 1), -alpha, newDepth, false);
       } else {
-        value = threatMove ? -defendSearch(pos, ss + 1, -(alpha + 1), -alpha, 0) : -leafEval(pos, ss + 1, -alpha, 0);
+        value = threatMove ? -defendSearch(thread, pos, ss + 1, -(alpha + 1), -alpha, 0)
+                           : -leafEval(thread, pos, ss + 1, -alpha, 0);
       }
     }
 
@@ -300,22 +303,23 @@ int search(Position& pos, StackEntry* ss, int alpha, int beta, int depth, bool n
     if (pvNode && (moveCount == 1 || (value > alpha && (rootNode || value < beta)))) {
       pv[0] = MOVE_NONE;
       (ss + 1)->pv = pv;
-      value = newDepth >= 1 ? -search<PV>(pos, ss + 1, -beta, -alpha, newDepth, false)
-              : threatMove  ? -defendSearchPV(pos, ss + 1, -beta, -alpha, 0)
-                            : -leafEvalPV(pos, ss + 1, -alpha, 0);
+      value = newDepth >= 1 ? -search<PV>(thread, pos, ss + 1, -beta, -alpha, newDepth, false)
+              : threatMove  ? -defendSearchPV(thread, pos, ss + 1, -beta, -alpha, 0)
+                            : -leafEvalPV(thread, pos, ss + 1, -alpha, 0);
     }
 
     // 9. Take the move back.
     pos.undoMove(move);
-    if (Threads.stopRequested()) return VALUE_DRAW;
+    if (thread.context.threads.stopRequested()) return VALUE_DRAW;
 
     // 10. Root bookkeeping.
     if (rootNode) {
-      RootMove& rm = *std::find(thread->rootMoves.begin(), thread->rootMoves.end(), move);
+      RootMove& rm = *std::find(thread.rootMoves.begin(), thread.rootMoves.end(), move);
       if (moveCount == 1 || value > alpha) {
         rm.score = rm.lastValue = value;
+        rm.scoreDepth = thread.rootDepth;
         rm.setPv(move, (ss + 1)->pv);
-        if (moveCount > 1 && thread->isMain()) static_cast<MainThread*>(thread)->bestMoveChanges += 1;
+        if (moveCount > 1 && thread.isMain()) static_cast<MainThread&>(thread).bestMoveChanges += 1;
       } else {
         rm.score = -VALUE_INFINITE;
         rm.lastValue = value;
@@ -345,7 +349,7 @@ int search(Position& pos, StackEntry* ss, int alpha, int beta, int depth, bool n
     bestValue = threatened ? lossAt(ply) : VALUE_DRAW;
   } else if (bestMove) {
     const int bonus = bestValue > beta ? (depth + 1) * (depth + 1) : depth * depth;
-    updateQuietStats(*thread->stats, ss, bestMove, triedMoves, triedCount, bonus);
+    updateQuietStats(*thread.stats, ss, bestMove, triedMoves, triedCount, bonus);
     if ((ss - 1)->moveCount == 1) rewardPrevious(ss, -(depth + 1) * (depth + 1));
   } else if (depth >= 4) {
     rewardPrevious(ss, depth * depth);
@@ -356,18 +360,18 @@ int search(Position& pos, StackEntry* ss, int alpha, int beta, int depth, bool n
   const Bound bound = bestValue >= beta              ? BOUND_LOWER
                       : pvNode && bestMove != 0      ? BOUND_EXACT
                                                      : BOUND_UPPER;
-  tte->save(key, bestValue, ply, bound, depth, bestMove, ss->staticEval, TT.generation());
+  tte->save(key, bestValue, ply, bound, depth, bestMove, ss->staticEval, tt.generation());
   return bestValue;
 }
 
 }  // namespace
 
-int searchPV(Position& pos, StackEntry* ss, int alpha, int beta, int depth) {
-  return search<PV>(pos, ss, alpha, beta, depth, false);
+int searchPV(SearchThread& thread, Position& pos, StackEntry* ss, int alpha, int beta, int depth) {
+  return search<PV>(thread, pos, ss, alpha, beta, depth, false);
 }
 
-int searchNonPV(Position& pos, StackEntry* ss, int alpha, int beta, int depth, bool noNullMove) {
-  return search<NON_PV>(pos, ss, alpha, beta, depth, noNullMove);
+int searchNonPV(SearchThread& thread, Position& pos, StackEntry* ss, int alpha, int beta, int depth, bool noNullMove) {
+  return search<NON_PV>(thread, pos, ss, alpha, beta, depth, noNullMove);
 }
 
 }  // namespace tavlik

@@ -6,12 +6,13 @@
 // a quiet move, defendSearch (every defence, continuing while the defences are
 // themselves threats) after a threat move. Each has a zero-window and a PV form.
 //
-// Every node runs on the Position of the calling search thread
-// (Position::owner()); moves are made deferred: the child applies the pending
+// Every node runs on the calling search thread's own Position; moves are made
+// deferred: the child applies the pending
 // move only after its table probe missed. All values are on the score scale
 // of score.h, from the side to move.
 #pragma once
 
+#include <cstddef>
 #include <vector>
 
 #include "board/position.h"
@@ -26,17 +27,16 @@ inline bool boardFilled(const Position& pos) {
   return stones >= uint64_t(pos.width()) * uint64_t(pos.height());
 }
 
-int searchPV(Position& pos, StackEntry* ss, int alpha, int beta, int depth);
-int searchNonPV(Position& pos, StackEntry* ss, int alpha, int beta, int depth, bool noNullMove);
+class SearchContext;
+class SearchThread;
 
-int leafEval(Position& pos, StackEntry* ss, int beta, int depth);
-int leafEvalPV(Position& pos, StackEntry* ss, int beta, int depth);
-int defendSearch(Position& pos, StackEntry* ss, int alpha, int beta, int depth);
-int defendSearchPV(Position& pos, StackEntry* ss, int alpha, int beta, int depth);
+int searchPV(SearchThread& thread, Position& pos, StackEntry* ss, int alpha, int beta, int depth);
+int searchNonPV(SearchThread& thread, Position& pos, StackEntry* ss, int alpha, int beta, int depth, bool noNullMove);
 
-// Text of a score for analysis output: "+M3" / "-M4" for proven results,
-// otherwise the value / 4.
-std::string scoreToString(int v);
+int leafEval(SearchThread& thread, Position& pos, StackEntry* ss, int beta, int depth);
+int leafEvalPV(SearchThread& thread, Position& pos, StackEntry* ss, int beta, int depth);
+int defendSearch(SearchThread& thread, Position& pos, StackEntry* ss, int alpha, int beta, int depth);
+int defendSearchPV(SearchThread& thread, Position& pos, StackEntry* ss, int alpha, int beta, int depth);
 
 // Result of a fixed-depth search (tests and tools).
 struct FixedDepthResult {
@@ -45,8 +45,8 @@ struct FixedDepthResult {
   uint64_t nodes = 0;
 };
 
-// Search `pos` on a fresh search thread, without time limits, to `depth`
+// Search `pos` with the context's threads, without time limits, to `depth`
 // plies of iterative deepening. The position is left as it was.
-FixedDepthResult searchFixedDepth(const Position& pos, int depth);
+FixedDepthResult searchFixedDepth(SearchContext& context, const Position& pos, int depth, size_t multiPv = 1);
 
 }  // namespace tavlik

@@ -1,14 +1,21 @@
 #include "search/thread.h"
 
+#include <algorithm>
 #include <system_error>
+#include <thread>
 
 namespace tavlik {
 
-ThreadPool Threads;
-SearchLimits Limits;
+size_t hardwareThreads() {
+  return std::clamp<size_t>(std::thread::hardware_concurrency(), 1, MAX_THREADS);
+}
 
-SearchThread::SearchThread(size_t index)
-    : rootPos(std::make_unique<Position>(MAX_BOARD, MAX_BOARD)), stats(std::make_unique<SearchStats>()), idx(index) {
+SearchThread::SearchThread(SearchContext& owner, size_t index)
+    : context(owner),
+      tt(owner.tt),
+      rootPos(std::make_unique<Position>(MAX_BOARD, MAX_BOARD)),
+      stats(std::make_unique<SearchStats>()),
+      idx(index) {
   stats->clear();
 }
 
@@ -67,14 +74,6 @@ void SearchThread::requestExit() {
   condition_.notify_one();
 }
 
-void SearchThread::search() { iterativeDeepening(); }
-
-void MainThread::resetTrend() {
-  winSeen = false;
-  maxScoreSeen = -VALUE_INFINITE;
-  lastScore = -VALUE_INFINITE;
-}
-
 void ThreadPool::clear() {
   while (!threads_.empty()) {
     auto last = std::move(threads_.back());
@@ -83,19 +82,27 @@ void ThreadPool::clear() {
   }
 }
 
-void ThreadPool::setThreadCount(size_t requested, size_t multiPvCount) {
+void ThreadPool::setThreadCount(size_t requested) {
+  if (!threads_.empty()) main()->waitForSearchFinished();
   clear();
-  threads_.push_back(std::make_unique<MainThread>());
-  threads_.back()->launch();
-  const size_t wanted = std::min(requested, MAX_THREADS);
-  while (threads_.size() > wanted && threads_.size() > 1) threads_.pop_back();
-  multiPv = multiPvCount;
+  const size_t wanted = std::clamp<size_t>(requested, 1, hardwareThreads());
+  threads_.push_back(std::make_unique<MainThread>(context_));
+  while (threads_.size() < wanted) threads_.push_back(std::make_unique<SearchThread>(context_, threads_.size()));
+  for (auto& t : threads_) t->launch();
 }
 
 uint64_t ThreadPool::nodesSearched() const {
   uint64_t nodes = 0;
-  for (const auto& t : threads_) nodes += t->rootPos->nodeCount();
+  for (const auto& t : threads_) nodes += t->nodes();
   return nodes;
+}
+
+Move SearchContext::resultMove() const {
+  const std::vector<RootMove>& moves = resultMoves();
+  if (moves.empty()) return MOVE_NONE;
+  const Move m = moves[0].move();
+  const Position& pos = *threads.main()->rootPos;
+  return moveKey(m) != 0 && squareX(m) < pos.width() && squareY(m) < pos.height() ? m : MOVE_NONE;
 }
 
 }  // namespace tavlik

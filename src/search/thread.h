@@ -1,18 +1,19 @@
-// Search threads and the pool that owns them.
+// Search threads, the pool that owns them, and the search context that holds
+// everything a search shares.
 //
 // A SearchThread holds everything one thread searches with: its own Position
-// copy, its move statistics and its root moves. Its OS thread waits in an idle
-// loop until the front end starts a search (startThinking, root.h), runs the
-// search, and parks again. The MainThread is thread 0: it also manages time,
-// reports to the front end and decides when the search ends.
-//
-// The pool never holds more than one thread (MAX_THREADS), but everything is
-// written for a list of threads.
+// copy, its move statistics, its root moves and its node count. Its OS thread
+// waits in an idle loop until the front end starts a search (startThinking,
+// root.h), runs the search, and parks again. The MainThread is thread 0: it
+// also manages time, reports to the listener and decides when the search
+// ends; the helper threads search the same root (lazy SMP) until it stops
+// them, sharing only the transposition table.
 //
 // Concurrency: `searching` and `exitRequested` change only under the thread's
 // mutex, every change is followed by a notification and every wait re-checks
-// its predicate. The stop flag is an atomic read without locks by the search.
-// startThinking writes a thread's data only while it is parked.
+// its predicate. The stop flag and the node counts are atomics read without
+// locks. startThinking writes a thread's data only while it is parked; the
+// main thread reads the helpers' root moves only after they have parked.
 #pragma once
 
 #include <pthread.h>
@@ -29,18 +30,24 @@
 #include "search/limits.h"
 #include "search/root_move.h"
 #include "search/timeman.h"
+#include "search/tt.h"
 
 namespace tavlik {
 
+class SearchContext;
 class SearchListener;
 
-constexpr size_t MAX_THREADS = 1;
+// The most threads a pool holds, whatever the machine.
+constexpr size_t MAX_THREADS = 256;
 // Search threads recurse up to MAX_PLY plies with a move list in every frame.
 constexpr size_t SEARCH_STACK_BYTES = 64u << 20;
 
+// Hardware threads of the machine, 1 to MAX_THREADS.
+size_t hardwareThreads();
+
 class SearchThread {
  public:
-  explicit SearchThread(size_t index);
+  SearchThread(SearchContext& context, size_t index);
   virtual ~SearchThread();
   SearchThread(const SearchThread&) = delete;
   SearchThread& operator=(const SearchThread&) = delete;
@@ -57,6 +64,13 @@ class SearchThread {
 
   bool isMain() const { return idx == 0; }
 
+  // Moves made on this thread's board since the search began (threat
+  // look-ahead trials included), as last published; any thread may read it.
+  uint64_t nodes() const { return nodes_.load(std::memory_order_relaxed); }
+  void publishNodes() { nodes_.store(rootPos->movesMade(), std::memory_order_relaxed); }
+
+  SearchContext& context;
+  TranspositionTable& tt;
   std::unique_ptr<Position> rootPos;
   std::unique_ptr<SearchStats> stats;
   std::vector<RootMove> rootMoves;
@@ -65,12 +79,14 @@ class SearchThread {
   int selDepth = 0;
   int rootDepth = 0;
   int completedDepth = 0;
+  RootMove completedBest;  // best root move of the last finished iteration
 
  private:
   static void* threadEntry(void* self);
   void idleLoop();
   void requestExit();
 
+  std::atomic<uint64_t> nodes_{0};
   std::mutex mutex_;
   std::condition_variable condition_;
   bool exitRequested_ = false;
@@ -81,40 +97,36 @@ class SearchThread {
 
 class MainThread : public SearchThread {
  public:
-  MainThread() : SearchThread(0) {}
+  explicit MainThread(SearchContext& context) : SearchThread(context, 0) {}
 
   void search() override;
   // Node countdown ran out: read the clock and the node budget.
   void checkTime();
-  // Clear the score-trend memory (a new game or a new board).
-  void resetTrend();
 
   bool failedLow = false;
   bool reportMove = true;
   double bestMoveChanges = 0;
   double previousTimeReduction = 1.0;
   int previousSearchScore = VALUE_INFINITE;
-  bool winSeen = false;
-  int maxScoreSeen = -VALUE_INFINITE;
-  int lastScore = -VALUE_INFINITE;
   SearchListener* listener = nullptr;
   int callsCnt = 0;
   TimeManager time;
 
-  // GUI analysis lines after an iteration (only in GUI mode with detail on).
-  void reportRealtime(int depth, int alpha, int beta);
+  // Analysis lines after an iteration (when the listener wants them).
+  void reportIteration(int depth, int alpha, int beta);
 
  private:
-  void scoreTrend(int cur);
+  void adoptHelperResult();
 };
 
 class ThreadPool {
  public:
+  explicit ThreadPool(SearchContext& context) : context_(context) {}
   ~ThreadPool() { clear(); }
 
-  // Rebuild the pool with one MainThread (any request of at least 1 gives one
-  // thread) and store the multi-PV count.
-  void setThreadCount(size_t requested, size_t multiPv);
+  // Rebuild the pool with `requested` threads: 1 to the hardware's thread
+  // count; 0 counts as 1. Waits for a running search first.
+  void setThreadCount(size_t requested);
   void clear();
 
   MainThread* main() const { return static_cast<MainThread*>(threads_.front().get()); }
@@ -126,14 +138,32 @@ class ThreadPool {
   bool stopRequested() const { return stop.load(std::memory_order_relaxed); }
 
   std::atomic<bool> stop{false};
-  size_t multiPv = 1;
 
  private:
+  SearchContext& context_;
   std::vector<std::unique_ptr<SearchThread>> threads_;
 };
 
-extern ThreadPool Threads;
-// The limits of the running search, written by startThinking only.
-extern SearchLimits Limits;
+// Everything a search shares: the transposition table, the limits of the
+// running search and the threads. The front end owns one and passes it to
+// every search; nothing of it is global.
+class SearchContext {
+ public:
+  SearchContext() : threads(*this) {}
+  ~SearchContext() { threads.clear(); }
+  SearchContext(const SearchContext&) = delete;
+  SearchContext& operator=(const SearchContext&) = delete;
+
+  TranspositionTable tt;
+  // The limits of the running search, written by startThinking only.
+  SearchLimits limits;
+  ThreadPool threads;
+
+  // The root moves that hold the last search's result (best first).
+  const std::vector<RootMove>& resultMoves() const { return threads.main()->rootMoves; }
+  // The last search's move, MOVE_NONE when it had none to play.
+  Move resultMove() const;
+  int resultScore() const { return threads.main()->previousSearchScore; }
+};
 
 }  // namespace tavlik

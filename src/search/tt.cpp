@@ -4,8 +4,6 @@
 
 namespace tavlik {
 
-TranspositionTable TT;
-
 namespace {
 constexpr uint64_t RESERVED_BYTES = 104857600;  // left for the rest of the engine
 constexpr int MIN_CLUSTER_BITS = 8;
@@ -46,14 +44,15 @@ void TranspositionTable::clear() {
 TTEntry* TranspositionTable::probe(uint64_t key, bool& found) const {
   TTEntry* const e = clusterOf(key)->entry;
   const uint32_t k = upperKey(key);
+  const TTData d[2] = {e[0].load(), e[1].load()};
   for (int i = 0; i < 2; ++i) {
-    if (e[i].key == 0 || e[i].key == k) {
-      found = e[i].key != 0;
+    if (d[i].key == 0 || d[i].key == k) {
+      found = d[i].key != 0;
       return &e[i];
     }
   }
   found = false;
-  return e[1].depth + e[1].generation < e[0].depth + e[0].generation ? &e[1] : &e[0];
+  return d[1].depth + d[1].generation < d[0].depth + d[0].generation ? &e[1] : &e[0];
 }
 
 }  // namespace tavlik

@@ -1,5 +1,5 @@
-// The transposition table: one process-wide hash table of search results
-// shared by every search thread. A node probes it with the Position's 64-bit
+// The transposition table: the hash table of search results that all threads
+// of a search context share. A node probes it with the Position's 64-bit
 // key, may cut off on a stored bound, orders a stored move first and reuses a
 // stored static evaluation, then writes its own result into the entry the
 // probe returned (there is no separate store call).
@@ -7,28 +7,29 @@
 // The low bits of the key select a 32-byte cluster of two entries; the upper
 // 32 bits are kept in the entry to recognise the position.
 //
-// Entry, 16 bytes:
-//
-//   offset  0  uint32  move        best or refuting Move word, 0 if none
-//   offset  4  uint32  key         upper 32 key bits; 0 marks an empty entry
-//   offset  8  int16   value       search value, proven results re-based by ply
-//   offset 10  int16   eval        static evaluation, VALUE_NONE if none
-//   offset 12  uint16  generation  table generation when written
-//   offset 14  uint8   bound       Bound below
-//   offset 15  int8    depth       search depth + 6 (6 means depth 0)
+// An entry (16 bytes, drawn at TTEntry below) holds:
+//   move        best or refuting Move word, 0 if none
+//   key         upper 32 key bits; 0 marks an empty entry
+//   value       search value, proven results re-based by ply
+//   eval        static evaluation, VALUE_NONE if none
+//   generation  table generation when written
+//   bound       Bound below
+//   depth       search depth + 6 (6 means depth 0)
 //
 // A proven win or loss is stored as "decided so many plies below this node":
 // +ply going in and -ply coming out for wins, the reverse for losses, so an
 // entry reads the same wherever the position is reached. Results proven by the
 // threat assessment get depth + 12 (205, read as -51, when depth + 6 >= 199).
 //
-// Concurrency: entries are read and written without locks; a torn entry is
-// kept harmless by the key check, the value-range check of the callers and the
-// picker's test that a table move's square is empty. resize(), clear() and
-// newSearch() run only while no search runs (newSearch on the main search
-// thread at the start of its search).
+// Concurrency: every search thread reads and writes the table without locks.
+// An entry is two 64-bit words, each loaded and stored atomically; the stored
+// key is folded with the data word, so an entry whose two words come from two
+// different writes (torn) no longer matches its key and reads as a miss.
+// resize(), clear() and newSearch() run only while no search runs (newSearch
+// on the main search thread before it wakes the helpers).
 #pragma once
 
+#include <atomic>
 #include <cstdint>
 
 #include "board/move.h"
@@ -61,21 +62,22 @@ constexpr int8_t provenDepthByte(int depth) {
 
 constexpr uint32_t upperKey(uint64_t key) { return uint32_t(key >> 32); }
 
-struct TTEntry {
-  Move move;
-  uint32_t key;
-  int16_t value;
-  int16_t eval;
-  uint16_t generation;
-  uint8_t bound;
-  int8_t depth;
+// A decoded copy of an entry.
+struct TTData {
+  Move move = MOVE_NONE;
+  uint32_t key = 0;
+  int16_t value = 0;
+  int16_t eval = 0;
+  uint16_t generation = 0;
+  uint8_t bound = BOUND_NONE;
+  int8_t depth = 0;
 
   bool holds(uint64_t positionKey) const { return key == upperKey(positionKey); }
   int valueAt(int ply) const { return valueFromTT(value, ply); }
   int searchDepth() const { return depth - TT_DEPTH_OFFSET; }
 
   // Everything but the move. `storedValue` is already re-based.
-  void write(uint64_t positionKey, int storedValue, int evaluation, Bound b, int8_t depthField, uint16_t gen) {
+  void set(uint64_t positionKey, int storedValue, int evaluation, Bound b, int8_t depthField, uint16_t gen) {
     key = upperKey(positionKey);
     value = int16_t(storedValue);
     eval = int16_t(evaluation);
@@ -83,37 +85,84 @@ struct TTEntry {
     depth = depthField;
     generation = gen;
   }
+};
+
+// One slot of the table, as stored:
+//
+//   word 0  bits  0-31  move
+//           bits 32-63  upper key bits XOR both halves of word 1
+//   word 1  bits  0-15  value    bits 16-31  eval
+//           bits 32-47  generation
+//           bits 48-55  bound    bits 56-63  depth
+//
+// An empty slot is all zeros and decodes to key 0.
+class TTEntry {
+ public:
+  TTData load() const {
+    const uint64_t w0 = std::atomic_ref<const uint64_t>(words_[0]).load(std::memory_order_relaxed);
+    const uint64_t w1 = std::atomic_ref<const uint64_t>(words_[1]).load(std::memory_order_relaxed);
+    TTData d;
+    d.move = Move(w0);
+    d.key = uint32_t(w0 >> 32) ^ fold(w1);
+    d.value = int16_t(w1);
+    d.eval = int16_t(w1 >> 16);
+    d.generation = uint16_t(w1 >> 32);
+    d.bound = uint8_t(w1 >> 48);
+    d.depth = int8_t(w1 >> 56);
+    return d;
+  }
+
+  void store(const TTData& d) {
+    const uint64_t w1 = uint64_t(uint16_t(d.value)) | uint64_t(uint16_t(d.eval)) << 16 |
+                        uint64_t(d.generation) << 32 | uint64_t(d.bound) << 48 | uint64_t(uint8_t(d.depth)) << 56;
+    const uint64_t w0 = uint64_t(d.move) | uint64_t(d.key ^ fold(w1)) << 32;
+    std::atomic_ref<uint64_t>(words_[1]).store(w1, std::memory_order_relaxed);
+    std::atomic_ref<uint64_t>(words_[0]).store(w0, std::memory_order_relaxed);
+  }
+
+  bool holds(uint64_t positionKey) const { return load().holds(positionKey); }
 
   // A searched node's result. The same position keeps its move unless a new
   // one is given, and its data unless the new depth is not more than 4 below
   // the stored one or the bound is exact. Another position is overwritten.
   void save(uint64_t positionKey, int v, int ply, Bound b, int searchedDepth, Move m, int evaluation, uint16_t gen) {
-    if (holds(positionKey)) {
-      if (m) move = m;
-      if (searchedDepth + TT_DEPTH_OFFSET > depth - 4 || b == BOUND_EXACT)
-        write(positionKey, valueToTT(v, ply), evaluation, b, depthByte(searchedDepth), gen);
+    TTData d = load();
+    if (d.holds(positionKey)) {
+      if (m) d.move = m;
+      if (searchedDepth + TT_DEPTH_OFFSET > d.depth - 4 || b == BOUND_EXACT)
+        d.set(positionKey, valueToTT(v, ply), evaluation, b, depthByte(searchedDepth), gen);
     } else {
-      move = m;
-      write(positionKey, valueToTT(v, ply), evaluation, b, depthByte(searchedDepth), gen);
+      d.move = m;
+      d.set(positionKey, valueToTT(v, ply), evaluation, b, depthByte(searchedDepth), gen);
     }
+    store(d);
   }
 
   // A static evaluation after a probe miss: no value, no bound, depth byte 0.
   // The same position is overwritten (keeping its move) only below depth byte 4.
   void saveEval(uint64_t positionKey, int evaluation, uint16_t gen) {
-    if (holds(positionKey)) {
-      if (depth >= 4) return;
+    TTData d = load();
+    if (d.holds(positionKey)) {
+      if (d.depth >= 4) return;
     } else {
-      move = MOVE_NONE;
+      d.move = MOVE_NONE;
     }
-    write(positionKey, VALUE_NONE, evaluation, BOUND_NONE, 0, gen);
+    d.set(positionKey, VALUE_NONE, evaluation, BOUND_NONE, 0, gen);
+    store(d);
   }
 
   // A result proven by the threat assessment: exact, no evaluation.
   void saveProven(uint64_t positionKey, int v, int ply, int searchedDepth, uint16_t gen) {
-    if (!holds(positionKey)) move = MOVE_NONE;
-    write(positionKey, valueToTT(v, ply), VALUE_NONE, BOUND_EXACT, provenDepthByte(searchedDepth), gen);
+    TTData d = load();
+    if (!d.holds(positionKey)) d.move = MOVE_NONE;
+    d.set(positionKey, valueToTT(v, ply), VALUE_NONE, BOUND_EXACT, provenDepthByte(searchedDepth), gen);
+    store(d);
   }
+
+ private:
+  static constexpr uint32_t fold(uint64_t w) { return uint32_t(w) ^ uint32_t(w >> 32); }
+
+  uint64_t words_[2];
 };
 
 struct alignas(32) TTCluster {
@@ -156,8 +205,5 @@ class TranspositionTable {
   uint32_t clusterCount_ = 0;
   uint16_t generation_ = 0;
 };
-
-// The one table of the process.
-extern TranspositionTable TT;
 
 }  // namespace tavlik

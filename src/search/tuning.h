@@ -3,6 +3,7 @@
 // the time manager. The code that uses them reads as formulas over these names.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 
 namespace tavlik {
@@ -78,6 +79,12 @@ constexpr int ASPIRATION_DIVISOR = 128;  // delta = |previous| / 128 + 17
 constexpr int ASPIRATION_BASE = 17;
 constexpr int ASPIRATION_GROWTH = 6;     // delta += delta / 4 + 6
 constexpr double BEST_MOVE_CHANGE_DECAY = 0.505;
+
+// Lazy SMP: helper thread i skips the iteration depths d for which
+// ((d + phase) / size) is odd, with the pattern (i - 1) mod 20 below.
+constexpr size_t HELPER_SKIP_PATTERNS = 20;
+constexpr int HELPER_SKIP_SIZE[HELPER_SKIP_PATTERNS] = {1, 1, 2, 2, 2, 2, 3, 3, 3, 3, 3, 3, 4, 4, 4, 4, 4, 4, 4, 4};
+constexpr int HELPER_SKIP_PHASE[HELPER_SKIP_PATTERNS] = {0, 1, 0, 1, 2, 3, 0, 1, 2, 3, 4, 5, 0, 1, 2, 3, 4, 5, 6, 7};
 
 // --- Time management -------------------------------------------------------
 // Move importance (1 + e^((ply - 64.5) / 6.85))^-0.171, never zero.

@@ -4,6 +4,7 @@
 
 #include "protocol/capture.h"
 #include "protocol/engine.h"
+#include "support/search_environment.h"
 
 namespace tavlik {
 namespace {
@@ -17,7 +18,7 @@ Lines runScript(Engine& engine) {
 
 TEST(CommandLoop, SearchModeGuardLetsOnlyFourCommandsThrough) {
   test::WorkDirectory dir;
-  Engine engine("turn 7,7\nINFO TIMEOUT_TURN 5\nYXSTOP\nYXRESULT\nyxshowforbid\nEND\nABOUT", -1);
+  Engine engine(test::testSearch(), "turn 7,7\nINFO TIMEOUT_TURN 5\nYXSTOP\nYXRESULT\nyxshowforbid\nEND\nABOUT", -1);
   engine.thinking = 1;
   const Lines replies = runScript(engine);
   EXPECT_EQ(replies, (Lines{
@@ -44,7 +45,7 @@ TEST(CommandLoop, YxCommandsButYxResultSetGuiMode) {
       {"ABOUT", 0},
   };
   for (const auto& c : cases) {
-    Engine engine(c.script, -1);
+    Engine engine(test::testSearch(), c.script, -1);
     runScript(engine);
     EXPECT_EQ(engine.guiMode, c.guiMode) << c.script;
   }
@@ -52,7 +53,7 @@ TEST(CommandLoop, YxCommandsButYxResultSetGuiMode) {
 
 TEST(CommandLoop, QuietCommandsAndEndOfInput) {
   test::WorkDirectory dir;
-  Engine engine("PARAMS 1\nEVAL\nYXSWAP2STEP2\nINFO MAX_DEPTH 9\nWRAPPER", -1);
+  Engine engine(test::testSearch(), "PARAMS 1\nEVAL\nYXSWAP2STEP2\nINFO MAX_DEPTH 9\nWRAPPER", -1);
   // The input ends without END: the loop ends as on END.
   EXPECT_EQ(runScript(engine), Lines{"MESSAGE END"});
   EXPECT_EQ(engine.maxDepth, 9);

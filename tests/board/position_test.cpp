@@ -154,7 +154,7 @@ TEST(Position, FirstStoneInTheCentre) {
   EXPECT_EQ(pos.stoneCount(), 1u);
   EXPECT_EQ(pos.sideToMove(), 0);
   EXPECT_EQ(pos.key(), STONE_KEYS[1024 + 231]);
-  EXPECT_EQ(pos.nodeCount(), 1u);
+  EXPECT_EQ(pos.movesMade(), 1u);
   EXPECT_EQ(pos.moveList()[0], m);
   EXPECT_EQ(candidateSquares(pos), 32);
   EXPECT_FALSE(pos.inCandidateArea(makeSquare(7, 7)));
@@ -177,14 +177,14 @@ constexpr const char* SMALL_GAME = R"(
 TEST(Position, DeferredMoveAndNullMoveTouchOnlyKeyAndSide) {
   auto pos = boardFromText(SMALL_GAME);
   const Snapshot before(*pos);
-  const uint64_t nodes = pos->nodeCount();
+  const uint64_t nodes = pos->movesMade();
   const Move m = makeMove(makeSquare(1, 1), COLOUR_X);
 
   pos->pushDeferred(m);
   EXPECT_EQ(pos->key(), before.key ^ stoneKey(m));
   EXPECT_EQ(pos->sideToMove(), 1 - before.side);
   EXPECT_TRUE(pos->isEmpty(makeSquare(1, 1)));
-  EXPECT_EQ(pos->nodeCount(), nodes + 1);
+  EXPECT_EQ(pos->movesMade(), nodes + 1);
   pos->undoMove(m);
   EXPECT_EQ(Snapshot(*pos).differenceFrom(before), "");
 
@@ -247,16 +247,12 @@ TEST(Position, CopyReplaysTheMoveList) {
     . . . . . . . . .
     . . . . . . . . .)",
                               {.black = COLOUR_O, .toMove = COLOUR_O});
-  source->setGuiMode(true);
   Position copy(15, 15);  // adopts the source's size
-  int owner = 0;
-  copy.copyFrom(*source, reinterpret_cast<SearchThread*>(&owner));
+  copy.copyFrom(*source);
   EXPECT_EQ(copy.width(), 9);
   EXPECT_EQ(copy.stoneCount(), source->stoneCount());
   EXPECT_EQ(copy.blackOwner(), COLOUR_O);
   EXPECT_EQ(copy.sideToMove(), 0);
-  EXPECT_TRUE(copy.guiMode());
-  EXPECT_EQ(copy.owner(), reinterpret_cast<SearchThread*>(&owner));
   EXPECT_EQ(copy.key(), source->key() ^ SIDE_KEY);
   EXPECT_EQ(copy.state().score, 0);
   EXPECT_EQ(boardToText(copy), boardToText(*source));

@@ -11,6 +11,7 @@
 #include "search/search.h"
 #include "search/thread.h"
 #include "support/board_fixture.h"
+#include "support/search_environment.h"
 
 namespace tavlik {
 namespace {
@@ -32,9 +33,9 @@ TEST(RecordSearch, ProvenWinGivesRootAndLineRecords) {
     . . . . . . . . .
     . . . . . . . . .)",
                                  {.black = COLOUR_X, .toMove = COLOUR_X});
-  const FixedDepthResult result = searchFixedDepth(*pos, 4);
+  const FixedDepthResult result = searchFixedDepth(test::testSearch(), *pos, 4);
   ASSERT_GT(result.value, VALUE_PROVEN) << boardToText(*pos);
-  MainThread& main = *Threads.main();
+  MainThread& main = *test::testSearch().threads.main();
   const int s = main.rootMoves[0].score;
 
   OpeningDatabase db("");
@@ -49,7 +50,7 @@ TEST(RecordSearch, ProvenWinGivesRootAndLineRecords) {
 
   // After the winning move: the side that played it (X) has won.
   Position after(pos->width(), pos->height());
-  after.copyFrom(*pos, nullptr);
+  after.copyFrom(*pos);
   after.makeMove(main.rootMoves[0].move());
   const DatabaseValue line = queryDatabase(db, keyOf(after));
   EXPECT_EQ(line.label, LABEL_WIN);
@@ -74,10 +75,8 @@ TEST(RecordSearch, UnprovenLinesAreLabelledSearched) {
     . . . . . . . . .
     . . . . . . . . .)",
                                  {.black = COLOUR_X, .toMove = COLOUR_X});
-  Threads.multiPv = 2;
-  searchFixedDepth(*pos, 2);
-  Threads.multiPv = 1;
-  MainThread& main = *Threads.main();
+  searchFixedDepth(test::testSearch(), *pos, 2, 2);
+  MainThread& main = *test::testSearch().threads.main();
   ASSERT_GE(main.rootMoves.size(), 2u);
 
   OpeningDatabase db("");
@@ -85,7 +84,7 @@ TEST(RecordSearch, UnprovenLinesAreLabelledSearched) {
   EXPECT_EQ(db.recordCount(), 2u);  // no root record: nothing proven
   for (size_t i = 0; i < 2; ++i) {
     Position after(pos->width(), pos->height());
-    after.copyFrom(*pos, nullptr);
+    after.copyFrom(*pos);
     after.makeMove(main.rootMoves[i].move());
     const DatabaseValue v = queryDatabase(db, keyOf(after));
     EXPECT_EQ(v.label, LABEL_SEARCHED) << i;

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "e2e/search_answer.h"
+#include "search/thread.h"
 #include "support/engine_process.h"
 
 namespace tavlik {
@@ -161,12 +162,13 @@ TEST(Analysis, StopWithoutSearchSendsNothingAndTheNextSearchRunsFully) {
 }
 
 TEST(Analysis, CommandsThatAnswerOrOnlyChangeState) {
+  const std::string maxThreads = "MESSAGE INFO MAX_THREAD_NUM " + std::to_string(hardwareThreads());
   EngineProcess engine;
   ASSERT_TRUE(engine.writeLine("YXSHOWINFO"));
-  EXPECT_TRUE(engine.expectLine("MESSAGE INFO MAX_THREAD_NUM 1"));
+  EXPECT_TRUE(engine.expectLine(maxThreads));
   EXPECT_TRUE(engine.expectLine("MESSAGE INFO MAX_HASH_SIZE 26"));
-  // Silent settings: the engine goes on with one thread, a clamped caution
-  // factor and an empty table.
+  // Silent settings: the engine goes on with as many threads as the machine
+  // has (8 is capped), a clamped caution factor and an empty table.
   for (const char* line : {"YXHASHCLEAR", "INFO THREAD_NUM 8", "INFO CAUTION_FACTOR 7", "INFO CAUTION_FACTOR -1",
                            "INFO RULE 1", "INFO FOLDER C:\\TEMP", "INFO MAX_MEMORY -5"})
     ASSERT_TRUE(engine.writeLine(line));
@@ -174,7 +176,7 @@ TEST(Analysis, CommandsThatAnswerOrOnlyChangeState) {
   ASSERT_TRUE(engine.writeLine("INFO HASH_SIZE 100"));
   EXPECT_TRUE(engine.expectLine("MESSAGE INFO HASH_SIZE 262144"));
   ASSERT_TRUE(engine.writeLine("YXSHOWINFO"));
-  EXPECT_TRUE(engine.expectLine("MESSAGE INFO MAX_THREAD_NUM 1"));
+  EXPECT_TRUE(engine.expectLine(maxThreads));
   EXPECT_TRUE(engine.expectLine("MESSAGE INFO MAX_HASH_SIZE 26"));
 
   ASSERT_TRUE(engine.writeLine("INFO MAX_DEPTH 3"));

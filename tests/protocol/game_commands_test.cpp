@@ -265,7 +265,7 @@ TEST(GameCommands, BeginMakesTheEngineBlack) {
   EXPECT_EQ(game.position().stoneCount(), 3u);  // with the engine's answer
 }
 
-TEST(GameCommands, GuiModeReachesThePosition) {
+TEST(GameCommands, GuiModeSurvivesNewBoards) {
   const struct {
     const char* script;
     bool guiMode;
@@ -281,7 +281,7 @@ TEST(GameCommands, GuiModeReachesThePosition) {
   };
   for (const auto& c : cases) {
     GameSession game(c.script);
-    EXPECT_EQ(game.position().guiMode(), c.guiMode) << c.script;
+    EXPECT_EQ(game.engine.guiMode != 0, c.guiMode) << c.script;
   }
 }
 

@@ -8,6 +8,7 @@
 #include "board/position_check.h"
 #include "protocol/analysis_commands.h"
 #include "protocol/game_session.h"
+#include "support/search_environment.h"
 
 namespace tavlik {
 namespace {
@@ -19,7 +20,7 @@ using test::GameSession;
 // An engine with no input and a fresh board of the given size.
 struct Game {
   test::WorkDirectory dir;
-  Engine engine{"", -1};
+  Engine engine{test::testSearch(), "", -1};
   explicit Game(int size = 9) { newBoard(engine, size, size, false); }
   Position& pos() { return *engine.position; }
 };
@@ -199,9 +200,7 @@ TEST(GameRecord, NewBoardIsEmptyWithTheEngineBlackAndKeepsGuiMode) {
   EXPECT_EQ(game.engine.boardHeight, 12);
   EXPECT_EQ(game.pos().stoneCount(), 0u);
   EXPECT_EQ(game.pos().blackOwner(), COLOUR_X);
-  EXPECT_TRUE(game.pos().guiMode());
-  game.engine.setGuiMode(false);
-  EXPECT_FALSE(game.pos().guiMode());
+  EXPECT_TRUE(game.engine.guiMode);
 }
 
 }  // namespace

@@ -12,6 +12,7 @@
 #include "protocol/capture.h"
 #include "protocol/engine.h"
 #include "support/board_fixture.h"
+#include "support/search_environment.h"
 
 namespace tavlik::test {
 
@@ -22,7 +23,8 @@ struct GameSession {
 
   // Searches run to depth 1; their answers read "SEARCHED" (their analysis
   // lines are dropped) and their moves stay on the board.
-  explicit GameSession(std::string_view script) : engine("INFO MAX_DEPTH 1\n" + std::string(script), -1) {
+  explicit GameSession(std::string_view script)
+      : engine(testSearch(), "INFO MAX_DEPTH 1\n" + std::string(script), -1) {
     for (std::string& line : captureOutput([&] { runCommandLoop(engine); })) {
       if (line.starts_with("MESSAGE depth") || line.starts_with("MESSAGE :-")) continue;
       const bool move = !line.empty() && line.find_first_not_of("0123456789,") == std::string::npos;

@@ -7,6 +7,7 @@
 
 #include "protocol/capture.h"
 #include "protocol/engine.h"
+#include "support/search_environment.h"
 
 namespace tavlik {
 namespace {
@@ -36,7 +37,7 @@ class InfoTest : public testing::Test {
     });
   }
   test::WorkDirectory dir;
-  Engine engine{"", -1};
+  Engine engine{test::testSearch(), "", -1};
 };
 
 TEST_F(InfoTest, SettingsTakeTheFirstNumberOrStayUnchanged) {
@@ -75,7 +76,7 @@ TEST_F(InfoTest, SettingsTakeTheFirstNumberOrStayUnchanged) {
       {"NO_SUCH_KEY 5", TIMEOUT_TURN, 0},
   };
   for (const auto& c : cases) {
-    Engine fresh("", -1);
+    Engine fresh(test::testSearch(), "", -1);
     std::vector<std::string> replies = test::captureOutput([&] { handleInfo(fresh, c.arguments); });
     EXPECT_EQ(c.field(fresh), c.expected) << c.arguments;
     EXPECT_TRUE(replies.empty()) << c.arguments;
@@ -132,7 +133,7 @@ TEST_F(InfoTest, ParamsBitStringFillsTheEightGroups) {
       {"PARAMS", {}},
   };
   for (const auto& c : cases) {
-    Engine fresh("", -1);
+    Engine fresh(test::testSearch(), "", -1);
     handleInfo(fresh, c.arguments);
     for (int k = 0; k < EngineParams::COUNT; ++k)
       EXPECT_EQ(fresh.params.value[k], c.values[k]) << c.arguments << " entry " << k << " " << EngineParams::NAME[k];

@@ -9,6 +9,7 @@
 
 #include "protocol/capture.h"
 #include "protocol/engine.h"
+#include "support/search_environment.h"
 
 namespace tavlik {
 namespace {
@@ -119,7 +120,7 @@ TEST(InputQueue, TakeWaitsForAnotherThreadsPush) {
 
 TEST(EngineReadLine, TrimsLogsAndReportsTheEndOfInput) {
   test::WorkDirectory dir;
-  Engine engine("  about  \n\nturn 7,8", -1);
+  Engine engine(test::testSearch(), "  about  \n\nturn 7,8", -1);
   Lines lines;
   for (std::string line; engine.readLine(line);) lines.push_back(line);
   EXPECT_EQ(lines, (Lines{"ABOUT", "", "TURN 7,8"}));

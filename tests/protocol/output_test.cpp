@@ -8,6 +8,7 @@
 #include "protocol/capture.h"
 #include "protocol/engine.h"
 #include "support/engine_process.h"
+#include "support/search_environment.h"
 
 namespace tavlik {
 namespace {
@@ -57,7 +58,7 @@ TEST(Logger, CutsTextBeyondTheLineBufferButKeepsTheLineFeed) {
 TEST(Logger, MissingFolderLosesTheLineQuietly) {
   test::WorkDirectory dir;
   std::filesystem::remove_all("log");
-  Engine engine("", -1);
+  Engine engine(test::testSearch(), "", -1);
   const Lines printed = test::captureOutput([&] { engine.sendText("OK"); });
   EXPECT_EQ(printed, Lines{"OK"});
   EXPECT_FALSE(std::filesystem::exists("log"));
@@ -67,7 +68,7 @@ TEST(Logger, MissingFolderLosesTheLineQuietly) {
 
 TEST(EngineOutput, EveryShapeLogsThenPrintsOneLine) {
   test::WorkDirectory dir;
-  Engine engine("", -1);
+  Engine engine(test::testSearch(), "", -1);
   const Lines printed = test::captureOutput([&] {
     engine.sendText("OK");
     engine.sendMessage("RESULT NONE");

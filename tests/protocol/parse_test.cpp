@@ -6,6 +6,7 @@
 
 #include "protocol/capture.h"
 #include "protocol/engine.h"
+#include "support/search_environment.h"
 
 namespace tavlik {
 namespace {
@@ -84,7 +85,7 @@ TEST(ParseNumberList, TokensEndAtTheFirstWithoutDigits) {
 
 TEST(ParsePoint, AcceptsTwoNumbersInsideTheBoardOnly) {
   test::WorkDirectory dir;
-  Engine engine("", -1);
+  Engine engine(test::testSearch(), "", -1);
   engine.boardWidth = 15;
   engine.boardHeight = 10;
   const struct {

@@ -5,20 +5,17 @@
 #include "search/thread.h"
 #include "search/tt.h"
 #include "support/board_fixture.h"
+#include "support/search_environment.h"
+#include "protocol/search_report.h"
 
 namespace tavlik {
 namespace {
 
 class SearchTest : public ::testing::Test {
  protected:
-  static void SetUpTestSuite() {
-    initPatternTables();
-    ASSERT_TRUE(TT.resize(16u << 20));
-    Threads.setThreadCount(1, 1);
-  }
-  void SetUp() override { TT.clear(); }
+  void SetUp() override { test::testSearch().tt.clear(); }
 
-  static FixedDepthResult run(const Position& pos, int depth) { return searchFixedDepth(pos, depth); }
+  static FixedDepthResult run(const Position& pos, int depth) { return searchFixedDepth(test::testSearch(), pos, depth); }
 };
 
 TEST_F(SearchTest, PlaysTheFiveAndScoresItOnePlyAway) {
@@ -113,7 +110,7 @@ TEST_F(SearchTest, BlackNeverPlaysItsForbiddenDoubleThree) {
 void expectWinningLine(const Position& start, const FixedDepthResult& r) {
   ASSERT_TRUE(isWin(r.value)) << r.value;
   Position pos(start.width(), start.height());
-  pos.copyFrom(start, nullptr);
+  pos.copyFrom(start);
   const int plies = winAt(1) - r.value;  // the five stands after this many moves
   ASSERT_LE(int(r.pv.size()), plies);
   for (Move m : r.pv) pos.makeMove(makeMove(squareOf(m), pos.moverColour()));

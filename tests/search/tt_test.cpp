@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <cstring>
 
 namespace tavlik {
 namespace {
@@ -67,6 +68,15 @@ class TTTest : public testing::Test {
 
   TTEntry* probe(uint64_t key, bool& found) { return tt.probe(key, found); }
 
+  // Store an entry with exactly these fields.
+  static void put(TTEntry* e, uint64_t key, int value, int eval, Bound bound, int8_t depth, uint16_t gen,
+                  Move move = MOVE_NONE) {
+    TTData d;
+    d.set(key, value, eval, bound, depth, gen);
+    d.move = move;
+    e->store(d);
+  }
+
   TranspositionTable tt;
 };
 
@@ -83,12 +93,12 @@ TEST_F(TTTest, ProbeFindsWhatWasSaved) {
   TTEntry* again = probe(key, found);
   ASSERT_TRUE(found);
   EXPECT_EQ(again, e);
-  EXPECT_EQ(again->move, M1);  // the whole word, upper fields included
-  EXPECT_EQ(again->valueAt(4), 31990);
-  EXPECT_EQ(again->value, 31994);
-  EXPECT_EQ(again->eval, -25);
-  EXPECT_EQ(again->bound, BOUND_LOWER);
-  EXPECT_EQ(again->searchDepth(), 7);
+  EXPECT_EQ(again->load().move, M1);  // the whole word, upper fields included
+  EXPECT_EQ(again->load().valueAt(4), 31990);
+  EXPECT_EQ(again->load().value, 31994);
+  EXPECT_EQ(again->load().eval, -25);
+  EXPECT_EQ(again->load().bound, BOUND_LOWER);
+  EXPECT_EQ(again->load().searchDepth(), 7);
   EXPECT_EQ(reinterpret_cast<uintptr_t>(probe(keyOf(1, 0), found)) % 64, 0u);  // cache-line clusters
 }
 
@@ -99,8 +109,8 @@ TEST_F(TTTest, SameUpperKeyInSameClusterSharesTheEntry) {
   TTEntry* e = probe(b, found);
   EXPECT_TRUE(found);
   e->save(b, 20, 1, BOUND_EXACT, 3, M2, 0, 0);
-  EXPECT_EQ(probe(a, found)->valueAt(1), 20);
-  EXPECT_EQ(probe(a, found)->move, M2);
+  EXPECT_EQ(probe(a, found)->load().valueAt(1), 20);
+  EXPECT_EQ(probe(a, found)->load().move, M2);
 }
 
 TEST_F(TTTest, FullClusterReplacesTheShallowerOlderEntry) {
@@ -119,10 +129,10 @@ TEST_F(TTTest, FullClusterReplacesTheShallowerOlderEntry) {
     tt.clear();
     bool found;
     TTEntry* first = probe(keyOf(1, 9), found);
-    first->write(keyOf(1, 9), 0, 0, BOUND_EXACT, int8_t(c.depth0), uint16_t(c.gen0));
+    put(first, keyOf(1, 9), 0, 0, BOUND_EXACT, int8_t(c.depth0), uint16_t(c.gen0));
     TTEntry* second = probe(keyOf(2, 9), found);
     ASSERT_EQ(second, first + 1);
-    second->write(keyOf(2, 9), 0, 0, BOUND_EXACT, int8_t(c.depth1), uint16_t(c.gen1));
+    put(second, keyOf(2, 9), 0, 0, BOUND_EXACT, int8_t(c.depth1), uint16_t(c.gen1));
 
     TTEntry* victim = probe(keyOf(3, 9), found);
     EXPECT_FALSE(found);
@@ -156,11 +166,11 @@ TEST_F(TTTest, FullSaveRules) {
     e->save(stored, 111, 1, BOUND_LOWER, c.storedDepth, M1, 11, 0);
     e->save(key, 222, 1, c.bound, c.newDepth, c.newMove, 22, 1);
     EXPECT_TRUE(e->holds(key));
-    EXPECT_EQ(e->move, c.moveAfter);
-    EXPECT_EQ(e->value, c.dataWritten ? 222 : 111);
-    EXPECT_EQ(e->eval, c.dataWritten ? 22 : 11);
-    EXPECT_EQ(e->generation, c.dataWritten ? 1 : 0);
-    EXPECT_EQ(e->searchDepth(), c.dataWritten ? c.newDepth : c.storedDepth);
+    EXPECT_EQ(e->load().move, c.moveAfter);
+    EXPECT_EQ(e->load().value, c.dataWritten ? 222 : 111);
+    EXPECT_EQ(e->load().eval, c.dataWritten ? 22 : 11);
+    EXPECT_EQ(e->load().generation, c.dataWritten ? 1 : 0);
+    EXPECT_EQ(e->load().searchDepth(), c.dataWritten ? c.newDepth : c.storedDepth);
   }
 }
 
@@ -169,44 +179,41 @@ TEST_F(TTTest, EvaluationSaveOnlyOverShallowEntries) {
   bool found;
   TTEntry* e = probe(key, found);
 
-  e->write(keyOf(61, 4), 5, 5, BOUND_LOWER, 40, 0);  // another position
-  e->move = M1;
+  put(e, keyOf(61, 4), 5, 5, BOUND_LOWER, 40, 0, M1);  // another position
   e->saveEval(key, 77, 2);
-  EXPECT_EQ(e->move, MOVE_NONE);
-  EXPECT_EQ(e->value, VALUE_NONE);
-  EXPECT_EQ(e->eval, 77);
-  EXPECT_EQ(e->bound, BOUND_NONE);
-  EXPECT_EQ(e->depth, 0);
-  EXPECT_EQ(e->generation, 2);
+  EXPECT_EQ(e->load().move, MOVE_NONE);
+  EXPECT_EQ(e->load().value, VALUE_NONE);
+  EXPECT_EQ(e->load().eval, 77);
+  EXPECT_EQ(e->load().bound, BOUND_NONE);
+  EXPECT_EQ(e->load().depth, 0);
+  EXPECT_EQ(e->load().generation, 2);
 
-  e->move = M1;
-  e->depth = 3;
+  put(e, key, VALUE_NONE, 77, BOUND_NONE, 3, 2, M1);
   e->saveEval(key, 88, 3);
-  EXPECT_EQ(e->eval, 88);
-  EXPECT_EQ(e->move, M1);  // same position keeps its move
+  EXPECT_EQ(e->load().eval, 88);
+  EXPECT_EQ(e->load().move, M1);  // same position keeps its move
 
-  e->depth = 4;
+  put(e, key, VALUE_NONE, 88, BOUND_NONE, 4, 3, M1);
   e->saveEval(key, 99, 4);
-  EXPECT_EQ(e->eval, 88);
+  EXPECT_EQ(e->load().eval, 88);
 }
 
 TEST_F(TTTest, ProvenSave) {
   const uint64_t key = keyOf(70, 8);
   bool found;
   TTEntry* e = probe(key, found);
-  e->write(key, 0, 40, BOUND_UPPER, 30, 0);
-  e->move = M1;
+  put(e, key, 0, 40, BOUND_UPPER, 30, 0, M1);
   e->saveProven(key, lossAt(9), 4, 3, 5);
-  EXPECT_EQ(e->move, M1);
-  EXPECT_EQ(e->valueAt(4), lossAt(9));
-  EXPECT_EQ(e->eval, VALUE_NONE);
-  EXPECT_EQ(e->bound, BOUND_EXACT);
-  EXPECT_EQ(e->depth, 15);
-  EXPECT_EQ(e->generation, 5);
+  EXPECT_EQ(e->load().move, M1);
+  EXPECT_EQ(e->load().valueAt(4), lossAt(9));
+  EXPECT_EQ(e->load().eval, VALUE_NONE);
+  EXPECT_EQ(e->load().bound, BOUND_EXACT);
+  EXPECT_EQ(e->load().depth, 15);
+  EXPECT_EQ(e->load().generation, 5);
 
   e->saveProven(keyOf(71, 8), winAt(6), 2, 200, 5);
-  EXPECT_EQ(e->move, MOVE_NONE);
-  EXPECT_EQ(e->depth, -51);
+  EXPECT_EQ(e->load().move, MOVE_NONE);
+  EXPECT_EQ(e->load().depth, -51);
 }
 
 TEST_F(TTTest, ResizeToSameCountKeepsEntriesOtherCountClears) {
@@ -246,8 +253,31 @@ TEST_F(TTTest, RequestBeyondTheMachineFailsAndKeepsTheTable) {
   EXPECT_EQ(tt.clusterCount(), 256u);
   TTEntry* e = probe(key, found);
   ASSERT_TRUE(found);
-  EXPECT_EQ(e->move, M2);
-  EXPECT_EQ(e->valueAt(1), 31000);
+  EXPECT_EQ(e->load().move, M2);
+  EXPECT_EQ(e->load().valueAt(1), 31000);
+}
+
+// Two threads writing the same slot at once can leave the first word of one
+// write beside the second word of the other; such an entry must read as a
+// miss, never as data of the position.
+TEST_F(TTTest, TornEntryIsNotTrusted) {
+  const uint64_t key = keyOf(0x5A5A5A5A, 12);
+  bool found;
+  TTEntry* e = probe(key, found);
+  TTEntry a, b;
+  put(&a, key, 100, 10, BOUND_LOWER, 9, 1, M1);
+  put(&b, key, -200, 20, BOUND_UPPER, 3, 2, M2);
+  unsigned char bytes[sizeof(TTEntry)];
+  std::memcpy(bytes, &a, 8);       // word 0: move and folded key of one write
+  std::memcpy(bytes + 8, reinterpret_cast<unsigned char*>(&b) + 8, 8);  // word 1 of the other
+  std::memcpy(static_cast<void*>(e), bytes, sizeof bytes);
+
+  EXPECT_FALSE(e->holds(key));
+  probe(key, found);
+  EXPECT_FALSE(found);
+  std::memcpy(static_cast<void*>(e), &a, sizeof a);  // an untorn write reads back whole
+  EXPECT_EQ(probe(key, found)->load().valueAt(1), 100);
+  EXPECT_TRUE(found);
 }
 
 TEST(TTGeneration, WrapsAt16Bits) {
