@@ -10,6 +10,7 @@
 #include "protocol/info.h"
 #include "protocol/parse.h"
 #include "protocol/swap2.h"
+#include "search/thread.h"
 
 namespace tavlik {
 
@@ -18,9 +19,10 @@ namespace {
 constexpr const char* ABOUT_TEXT = "name=\"Tavlik\", version=\"0.1-main-1\", build=\"" __DATE__
                                    "\", variant=\"Renju\", author=\"Tavlik developers\", country=\"-\"";
 
-// END, or the end of input: let a running search answer, then say goodbye to
-// a wrapper.
+// END, or the end of input: stop a running search on every thread and let it
+// answer, then say goodbye to a wrapper.
 void finishSession(Engine& engine) {
+  engine.search.threads.requestStop();
   engine.waitForSearchFinished();
   if (engine.wrapperMode) engine.sendMessage("END");
 }

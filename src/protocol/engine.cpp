@@ -44,7 +44,8 @@ void Engine::searchResult(const SearchResult& result, const SearchReport& report
     for (const std::string& line : trend.update(result.score)) send(line);
   playOwn(*this, x, y);
   logExchange("bestmove", moveToText(result.move, report.boardWidth, guiMode));
-  if (result.reportMove) send("MESSAGE " + infoText(report, guiMode));
+  // A search stopped before its first iteration ended has no line to show.
+  if (result.reportMove && !report.lines.empty()) send("MESSAGE " + infoText(report, guiMode));
   // "thinking" goes down before the answer leaves: a front end may send its
   // next command the moment it reads the move, and that command must not be
   // refused as arriving during the search.

@@ -82,10 +82,10 @@ void ThreadPool::clear() {
   }
 }
 
-void ThreadPool::setThreadCount(size_t requested) {
+void ThreadPool::setThreadCount(size_t requested, size_t limit) {
   if (!threads_.empty()) main()->waitForSearchFinished();
   clear();
-  const size_t wanted = std::clamp<size_t>(requested, 1, hardwareThreads());
+  const size_t wanted = std::clamp<size_t>(requested, 1, std::clamp<size_t>(limit, 1, MAX_THREADS));
   threads_.push_back(std::make_unique<MainThread>(context_));
   while (threads_.size() < wanted) threads_.push_back(std::make_unique<SearchThread>(context_, threads_.size()));
   for (auto& t : threads_) t->launch();

@@ -124,9 +124,10 @@ class ThreadPool {
   explicit ThreadPool(SearchContext& context) : context_(context) {}
   ~ThreadPool() { clear(); }
 
-  // Rebuild the pool with `requested` threads: 1 to the hardware's thread
-  // count; 0 counts as 1. Waits for a running search first.
-  void setThreadCount(size_t requested);
+  // Rebuild the pool with `requested` threads, 1 to `limit` (the machine's
+  // hardware threads unless a test asks for more); 0 counts as 1. Waits for a
+  // running search first.
+  void setThreadCount(size_t requested, size_t limit = hardwareThreads());
   void clear();
 
   MainThread* main() const { return static_cast<MainThread*>(threads_.front().get()); }
