@@ -21,7 +21,8 @@ per move of each engine, and with --sprt the LLR and decision (the match
 stops early once the LLR crosses a bound).
 
 Exit status 1 when a game ended by an illegal move, crash, hang or late
-answer, or an engine did not exit cleanly; 2 on bad arguments; 0 otherwise.
+answer, or an engine did not exit cleanly; 2 on bad arguments; 130 when
+interrupted (the report covers the games finished); 0 otherwise.
 
 Examples:
   tools/selfplay.py --games 100 --turn-ms 100
@@ -57,13 +58,14 @@ def parse_args(argv):
         g.add_argument("--name" + n, help="name in the report (default: engine%s)" % n)
         g.add_argument("--cwd" + n, metavar="DIR", help="working folder (copied to a temporary one if not writable)")
         g.add_argument("--init" + n, action="append", default=[], metavar="LINE",
-                       help="line sent before START, after INFO RULE 4 (repeatable)")
+                       help="line sent before START (repeatable); every engine gets INFO RULE 4 first")
         g.add_argument("--threads" + n, type=int, metavar="N", help="INFO THREAD_NUM N")
         g.add_argument("--memory" + n, type=int, metavar="MB", help="INFO MAX_MEMORY (default --memory-mb)")
         g.add_argument("--hash" + n, type=int, metavar="MB", help="INFO HASH_SIZE (in KiB on the wire)")
     p.add_argument("--memory-mb", type=int, default=64, help="INFO MAX_MEMORY for both engines, 0 = not sent")
     p.add_argument("--openings", metavar="FILE", help="one opening a line, x,y offsets from the centre")
-    p.add_argument("--games", type=int, help="games to play (default: 10, or each opening of FILE with both colours)")
+    p.add_argument("--games", type=int, help="games to play, rounded up to whole pairs (default: 10, or each opening of FILE "
+                   "with both colours); with FILE, its openings are taken in turn")
     p.add_argument("--opening-stones", type=int, default=3, help="stones of a random opening")
     p.add_argument("--seed", type=int, default=1, help="seed for random openings")
     p.add_argument("--concurrency", type=int, default=1, help="games played at the same time")
@@ -126,8 +128,20 @@ class Match:
             self.started.add(game)
             return game
 
+    def fail(self, reason):
+        """Stops the match on a fault of the tool or its set-up."""
+        with self.lock:
+            if not self.aborted:
+                self.stop_reason = reason
+                self.aborted = True
+                print("ERROR " + reason, flush=True)
+
     def worker(self, scratch):
-        folders = [spec.prepare_folder(scratch) for spec in self.specs]
+        try:
+            folders = [spec.prepare_folder(scratch) for spec in self.specs]
+        except OSError as e:
+            self.fail("cannot prepare an engine folder: %s" % e)
+            return
         while True:
             game = self.next_game()
             if game is None:
@@ -142,18 +156,13 @@ class Match:
                 record = play_game(self.specs, folders, offsets, openings_lib.place(offsets, self.args.size),
                                    self.black_of(game), self.settings, referee)
             except Exception as e:  # a tool fault must not leave the match hanging
-                record = None
-                error = "%s: %s" % (type(e).__name__, e)
-            self.finish(game, record, None if record else error)
+                self.fail("tool error in game %d: %s: %s" % (game + 1, type(e).__name__, e))
+                return
+            self.finish(game, record)
 
-    def finish(self, game, record, error):
+    def finish(self, game, record):
         with self.lock:
             if self.aborted:
-                return
-            if record is None:
-                self.stop_reason = "tool error in game %d: %s" % (game + 1, error)
-                self.aborted = True
-                print("ERROR " + self.stop_reason, flush=True)
                 return
             self.records[game] = record
             self.report_game(game, record)
@@ -263,9 +272,9 @@ class Match:
         faults = ["game %d: %s" % (g + 1, f) for g in sorted(self.records) for f in self.records[g].faults]
         for fault in faults:
             print("FAULT " + fault)
-        if self.aborted and self.stop_reason != "interrupted":
-            return 1
-        return 1 if faults else 0
+        if self.stop_reason == "interrupted":
+            return 130
+        return 1 if faults or self.aborted else 0
 
 
 def main(argv=None):

@@ -14,8 +14,9 @@ import time
 class EngineSpec:
     """What the match tool needs to start and set up one engine.
 
-    command   shell-style command line; a relative program path is taken from
-              the folder the tool was started in, else from `cwd`
+    command   shell-style command line; a relative path in it (a word with
+              a slash that names an existing file) is taken from the folder
+              the tool was started in, else from `cwd`
     cwd       working folder (None: a fresh temporary folder); copied to a
               temporary folder first when it is not writable
     init      lines sent before START, after "INFO RULE 4"
@@ -30,12 +31,12 @@ class EngineSpec:
         self.argv = shlex.split(command)
         if not self.argv:
             raise ValueError("empty engine command")
-        program = self.argv[0]
-        if os.sep in program and not os.path.isabs(program):
-            for base in (os.getcwd(), self.cwd):
-                if base and os.path.exists(os.path.join(base, program)):
-                    self.argv[0] = os.path.abspath(os.path.join(base, program))
-                    break
+        for i, word in enumerate(self.argv):
+            if os.sep in word and not os.path.isabs(word):
+                for base in (os.getcwd(), self.cwd):
+                    if base and os.path.exists(os.path.join(base, word)):
+                        self.argv[i] = os.path.abspath(os.path.join(base, word))
+                        break
         self.init = list(init)
         self.threads = threads
         self.memory_mb = memory_mb
@@ -98,6 +99,7 @@ class Engine:
         self.selector = selectors.DefaultSelector()
         self.selector.register(self.proc.stdout, selectors.EVENT_READ)
         self.notes = []
+        self.closed_output = False
 
     def send(self, line):
         try:
@@ -115,6 +117,7 @@ class Engine:
                 return None
             chunk = os.read(self.proc.stdout.fileno(), 65536)
             if not chunk:
+                self.closed_output = True
                 return None
             self.buffer += chunk
         line, self.buffer = self.buffer.split(b"\n", 1)
@@ -137,6 +140,13 @@ class Engine:
                 self.notes.append(line)
 
     def exit_code(self):
+        """The exit code, or None while the process runs. A process that
+        closed its output is given a moment to finish exiting."""
+        if self.closed_output:
+            try:
+                return self.proc.wait(timeout=2)
+            except subprocess.TimeoutExpired:
+                pass
         return self.proc.poll()
 
     def close(self):

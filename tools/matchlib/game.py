@@ -180,7 +180,7 @@ def play_game(specs, folders, opening, points, black, settings, referee):
             record.times[me].append(elapsed_ms)
             time_left[me] -= int(elapsed_ms)
             if elapsed_ms > settings.turn_ms + settings.slack_ms:
-                lose(me, "answered late: %.0f ms" % elapsed_ms)
+                lose(me, "answered late: %.1f ms" % elapsed_ms)
                 return record
             point = _parse_point(answer, size)
             if point is None:

@@ -11,18 +11,20 @@ score per game s = (mean pair score) / 2.
 - 95% error bar: s +- 1.96 * sd / sqrt(pairs), with sd the standard deviation
   of the per-game pair score (pair points / 2), mapped through the Elo
   formula; the half width of that interval is printed as "+-".
-- SPRT: generalised SPRT with the normal approximation, as used by
-  fishtest-style testers: for logistic Elo bounds elo0 < elo1, with
-  s0, s1 their expected scores,
-      LLR = pairs * (s1 - s0) * (2 * s - s0 - s1) / (2 * var),
-  var the variance of the per-game pair score. Accept H1 (engine 1 is at
-  least elo1 stronger) when LLR >= log((1 - beta) / alpha), H0 (at most
-  elo0) when LLR <= log(beta / (1 - alpha)).
+- SPRT: generalised SPRT over the pentanomial distribution, as fishtest
+  computes it: for logistic Elo bounds elo0 < elo1 with expected scores s0,
+  s1, LLR = pairs * sum_i f_i * log(p1_i / p0_i), f the observed bin
+  frequencies and p0, p1 the most likely distributions with mean score s0
+  and s1 (every bin gets a tiny pseudo-count first, so that no bin is
+  empty). Accept H1 (engine 1 is stronger by elo1 or more) when
+  LLR >= log((1 - beta) / alpha), H0 (stronger by elo0 at most) when
+  LLR <= log(beta / (1 - alpha)).
 """
 import math
 
 PAIR_POINTS = (0.0, 0.5, 1.0, 1.5, 2.0)
 Z95 = 1.959963984540054
+PSEUDO_PAIRS = 1e-3
 
 
 def elo_from_score(score):
@@ -53,9 +55,11 @@ def elo_with_error(penta):
     pairs, mean, variance = pair_moments(penta)
     if pairs == 0:
         return 0.5, 0.0, math.inf
+    if mean in (0.0, 1.0):
+        return mean, elo_from_score(mean), math.inf
     margin = Z95 * math.sqrt(variance / pairs)
     low, high = elo_from_score(mean - margin), elo_from_score(mean + margin)
-    return mean, elo_from_score(mean), (high - low) / 2
+    return mean, elo_from_score(mean) + 0.0, (high - low) / 2
 
 
 def sprt_bounds(alpha, beta):
@@ -63,14 +67,37 @@ def sprt_bounds(alpha, beta):
     return math.log(beta / (1 - alpha)), math.log((1 - beta) / alpha)
 
 
+def _constrained_mle(freqs, values, score):
+    """The distribution over `values` nearest to the observed frequencies
+    (maximum likelihood) whose mean is `score`: p_i = f_i / (1 + l (v_i - s))
+    with l found by bisection. Every f_i must be positive, and
+    min(values) < score < max(values)."""
+    low = -1.0 / (max(values) - score)
+    high = 1.0 / (score - min(values))
+    for _ in range(200):
+        mid = (low + high) / 2
+        g = sum(f * (v - score) / (1 + mid * (v - score)) for f, v in zip(freqs, values))
+        if g > 0:
+            low = mid
+        else:
+            high = mid
+    lam = (low + high) / 2
+    return [f / (1 + lam * (v - score)) for f, v in zip(freqs, values)]
+
+
 def llr(penta, elo0, elo1):
-    """Log-likelihood ratio of H1 (elo1) against H0 (elo0). Zero until the
-    pairs differ at all, since a variance of zero says nothing yet."""
-    pairs, mean, variance = pair_moments(penta)
-    if pairs == 0 or variance <= 0.0:
+    """Log-likelihood ratio of H1 (elo1) against H0 (elo0): the pair counts
+    (with a pseudo-count of PSEUDO_PAIRS in every bin) under the most likely
+    pentanomial distribution of mean score s1, against the one of mean s0."""
+    pairs = sum(penta)
+    if pairs == 0:
         return 0.0
-    s0, s1 = score_from_elo(elo0), score_from_elo(elo1)
-    return pairs * (s1 - s0) * (2 * mean - s0 - s1) / (2 * variance)
+    counts = [n + PSEUDO_PAIRS for n in penta]
+    freqs = [n / sum(counts) for n in counts]
+    values = [p / 2 for p in PAIR_POINTS]
+    p0 = _constrained_mle(freqs, values, score_from_elo(elo0))
+    p1 = _constrained_mle(freqs, values, score_from_elo(elo1))
+    return pairs * sum(f * math.log(b / a) for f, a, b in zip(freqs, p0, p1))
 
 
 def sprt_decision(penta, elo0, elo1, alpha, beta):

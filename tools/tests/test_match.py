@@ -45,19 +45,28 @@ class StatsTest(unittest.TestCase):
         self.assertEqual(stats.elo_with_error([0, 0, 7, 0, 0]), (0.5, 0.0, 0.0))
         # An interval that reaches a 100% score has no upper Elo bound.
         self.assertEqual(stats.elo_with_error([0, 0, 0, 1, 1])[2], math.inf)
+        self.assertEqual(stats.elo_with_error([3, 0, 0, 0, 0]), (0.0, -math.inf, math.inf))
 
     def test_sprt(self):
         lower, upper = stats.sprt_bounds(0.05, 0.05)
         self.assertAlmostEqual(upper, math.log(19))
         self.assertAlmostEqual(lower, -math.log(19))
-        # elo0 0, elo1 10: s0 0.5, s1 0.5143868; with the pairs above,
-        # LLR = 20 * 0.0143868 * (1.5 - 1.0143868) / (2 * 0.0625) = 1.11782.
-        self.assertAlmostEqual(stats.llr([0, 0, 10, 0, 10], 0, 10), 1.11782, places=4)
+        # elo0 0, elo1 10: s0 0.5, s1 0.5143868. Pairs all won twice: the
+        # likeliest distribution of mean s puts s on "won twice" and the
+        # rest on "lost twice", so LLR = pairs * log(s1 / s0). Pairs all
+        # split 1-1: under H0 they are all 1-1, under H1 a share 2 (1 - s1)
+        # stays 1-1, so LLR = pairs * log(2 (1 - s1)). (The pseudo-counts
+        # move these by about 1%.)
+        s1 = stats.score_from_elo(10)
+        self.assertAlmostEqual(stats.llr([0, 0, 0, 0, 10], 0, 10), 10 * math.log(s1 / 0.5), delta=0.005)
+        self.assertAlmostEqual(stats.llr([0, 0, 10, 0, 0], 0, 10), 10 * math.log(2 * (1 - s1)), delta=0.01)
         cases = (
-            ([0, 0, 10, 0, 10], None),        # LLR 1.12: go on
-            ([0, 0, 30, 0, 30], "H1"),        # three times the pairs: LLR 3.35
-            ([30, 0, 30, 0, 0], "H0"),        # the mirror image
-            ([0, 0, 500, 0, 0], None),        # no spread yet: undecided
+            ([0, 0, 0, 0, 110], "H1"),         # LLR 3.12
+            ([0, 0, 0, 0, 100], None),         # LLR 2.84
+            ([0, 0, 110, 0, 0], "H0"),         # LLR -3.2
+            ([0, 0, 60, 0, 60], "H1"),         # 75%, LLR 3.40
+            ([60, 0, 60, 0, 0], "H0"),
+            ([50, 200, 500, 200, 60], None),   # 50.8%, LLR -0.63
         )
         for penta, decision in cases:
             self.assertEqual(stats.sprt_decision(penta, 0, 10, 0.05, 0.05)[1], decision, msg=penta)
@@ -304,30 +313,59 @@ def random_position(rng):
     return board, stones
 
 
+def run_match(opening_line, *arguments):
+    """Runs selfplay.py on one opening (both colours) in a scratch folder;
+    returns (the finished process, the log text)."""
+    with tempfile.TemporaryDirectory() as scratch:
+        opening_file = os.path.join(scratch, "one.txt")
+        with open(opening_file, "w") as f:
+            f.write("# one opening\n%s\n" % opening_line)
+        log = os.path.join(scratch, "games.log")
+        run = subprocess.run([sys.executable, os.path.join(TOOLS, "selfplay.py"), "--openings", opening_file,
+                              "--log", log] + list(arguments), capture_output=True, text=True, timeout=300)
+        with open(log) as f:
+            return run, f.read()
+
+
+class AdjudicationTest(unittest.TestCase):
+    """Each way an engine can fail loses the game, is reported as a fault
+    of that engine and makes the exit status 1."""
+
+    def test_faults(self):
+        fake = os.path.join(TOOLS, "tests", "fake_engine.py")
+        plain = "0,0, 1,-1, -1,1"
+        # Black to move; 7,7 would make two open threes.
+        double_three = "-2,0, 5,5, -1,0, 5,6, 0,-2, 6,5, 0,-1, 6,6"
+        cases = (
+            ("centre", plain, "played on an occupied point 7,7"),
+            ("centre", double_three, "played on a forbidden point 7,7"),
+            ("crash", plain, "crashed (exit 3)"),
+            ("hang", plain, "did not answer (hang)"),
+            ("late", plain, "answered late"),
+            ("garbage", plain, "bad answer 'hello'"),
+        )
+        for mode, opening, fault in cases:
+            run, log = run_match(opening, "--engine1", "%s %s %s" % (sys.executable, fake, mode), "--name1", "bad",
+                                 "--engine2", "%s %s good" % (sys.executable, fake), "--name2", "good",
+                                 "--turn-ms", "100", "--hang-s", "0.5")
+            self.assertEqual(run.returncode, 1, msg=mode + "\n" + run.stdout + run.stderr)
+            self.assertIn("FAULT game 1: bad: " + fault, run.stdout, msg=mode)
+            self.assertIn("bad (Black) - good (White) 0-1", run.stdout, msg=mode)
+
+
 @unittest.skipUnless(built_engine(), "the engine is not built")
 class ShortMatchTest(unittest.TestCase):
     def test_two_games_one_opening_both_colours(self):
-        with tempfile.TemporaryDirectory() as scratch:
-            opening_file = os.path.join(scratch, "one.txt")
-            with open(opening_file, "w") as f:
-                f.write("# one opening\n0,0, 1,-1, -1,1\n")
-            log = os.path.join(scratch, "games.log")
-            run = subprocess.run(
-                [sys.executable, os.path.join(TOOLS, "selfplay.py"), "--openings", opening_file,
-                 "--engine1", built_engine(), "--engine2", built_engine(), "--name1", "first", "--name2", "second",
-                 "--turn-ms", "50", "--slack-ms", "1000", "--log", log],
-                capture_output=True, text=True, timeout=300)
-            self.assertEqual(run.returncode, 0, msg=run.stdout + run.stderr)
-            self.assertIn("first vs second: 2 games", run.stdout)
-            self.assertIn("pentanomial over 1 game pairs", run.stdout)
-            with open(log) as f:
-                text = f.read()
-            games = [line for line in text.splitlines() if line.startswith("game ")]
-            self.assertEqual(len(games), 2, msg=text)
-            self.assertIn("first (Black) - second (White)", games[0])
-            self.assertIn("second (Black) - first (White)", games[1])
-            self.assertEqual(text.count("moves: 7,7 8,6 6,8"), 2, msg=text)
-
+        run, log = run_match("0,0, 1,-1, -1,1", "--engine1", built_engine(), "--engine2", built_engine(),
+                             "--name1", "first", "--name2", "second", "--turn-ms", "50", "--slack-ms", "1000")
+        self.assertEqual(run.returncode, 0, msg=run.stdout + run.stderr)
+        self.assertIn("first vs second: 2 games", run.stdout)
+        self.assertIn("pentanomial over 1 game pairs", run.stdout)
+        games = [line for line in log.splitlines() if line.startswith("game ")]
+        self.assertEqual(len(games), 2, msg=log)
+        self.assertIn("first (Black) - second (White)", games[0])
+        self.assertIn("second (Black) - first (White)", games[1])
+        self.assertEqual(log.count("moves: 7,7 8,6 6,8"), 2, msg=log)
 
 if __name__ == "__main__":
     unittest.main()
