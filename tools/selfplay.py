@@ -37,7 +37,6 @@ import statistics
 import sys
 import tempfile
 import threading
-import time
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 
@@ -54,7 +53,8 @@ def parse_args(argv):
     p = argparse.ArgumentParser(description=__doc__, formatter_class=argparse.RawDescriptionHelpFormatter)
     for n in ("1", "2"):
         g = p.add_argument_group("engine " + n)
-        g.add_argument("--engine" + n, default=DEFAULT_ENGINE, metavar="CMD", help="command line (default: the built Tavlik)")
+        g.add_argument("--engine" + n, default=DEFAULT_ENGINE, metavar="CMD",
+                       help="command line (default: the built Tavlik)")
         g.add_argument("--name" + n, help="name in the report (default: engine%s)" % n)
         g.add_argument("--cwd" + n, metavar="DIR", help="working folder (copied to a temporary one if not writable)")
         g.add_argument("--init" + n, action="append", default=[], metavar="LINE",
@@ -64,7 +64,8 @@ def parse_args(argv):
         g.add_argument("--hash" + n, type=int, metavar="MB", help="INFO HASH_SIZE (in KiB on the wire)")
     p.add_argument("--memory-mb", type=int, default=64, help="INFO MAX_MEMORY for both engines, 0 = not sent")
     p.add_argument("--openings", metavar="FILE", help="one opening a line, x,y offsets from the centre")
-    p.add_argument("--games", type=int, help="games to play, rounded up to whole pairs (default: 10, or each opening of FILE "
+    p.add_argument("--games", type=int,
+                   help="games to play, rounded up to whole pairs (default: 10, or each opening of FILE "
                    "with both colours); with FILE, its openings are taken in turn")
     p.add_argument("--opening-stones", type=int, default=3, help="stones of a random opening")
     p.add_argument("--seed", type=int, default=1, help="seed for random openings")
@@ -76,7 +77,8 @@ def parse_args(argv):
     p.add_argument("--hang-s", type=float, default=10.0, help="seconds past the turn time that count as a hang")
     p.add_argument("--referee", default="python", metavar="python|engine|CMD",
                    help="forbidden-point referee: plain Python (default), the built Tavlik, or an engine command")
-    p.add_argument("--sprt", metavar="ELO0,ELO1", help="stop when the SPRT of H0: elo <= ELO0 against H1: elo >= ELO1 decides")
+    p.add_argument("--sprt", metavar="ELO0,ELO1",
+                   help="stop when the SPRT of H0: elo <= ELO0 against H1: elo >= ELO1 decides")
     p.add_argument("--alpha", type=float, default=0.05)
     p.add_argument("--beta", type=float, default=0.05)
     p.add_argument("--log", metavar="FILE", help="write each game's moves and result")
@@ -111,7 +113,6 @@ class Match:
         self.records = {}                                    # game number -> GameRecord
         self.stop_reason = None
         self.aborted = False
-        self.sprt_state = None                               # (llr, decision) at the latest pair
         self.log = open(args.log, "w") if args.log else None
 
     def opening_of(self, game):
@@ -168,11 +169,11 @@ class Match:
             self.report_game(game, record)
             pair = game // 2
             if 2 * pair in self.records and 2 * pair + 1 in self.records and self.args.sprt:
-                self.sprt_state = stats.sprt_decision(self.pentanomial(), self.args.elo0, self.args.elo1,
-                                                      self.args.alpha, self.args.beta)
-                llr, decision = self.sprt_state
-                print("  SPRT: LLR %.3f after %d pairs%s" % (llr, sum(self.pentanomial()),
-                                                           ", accept " + decision if decision else ""), flush=True)
+                penta = self.pentanomial()
+                llr, decision = stats.sprt_decision(penta, self.args.elo0, self.args.elo1,
+                                                    self.args.alpha, self.args.beta)
+                print("  SPRT: LLR %.3f after %d pairs%s" % (llr, sum(penta), ", accept " + decision if decision else ""),
+                      flush=True)
                 if decision and self.stop_reason is None:
                     self.stop_reason = "SPRT accepted " + decision
                     # Finish only the pairs already begun.
@@ -185,7 +186,7 @@ class Match:
             result = "1/2-1/2"
         else:
             result = "1-0" if record.winner == record.black else "0-1"
-        text = "game %d/%d: opening %d, %s (Black) - %s (White) %s: %s, %d stones" % (
+        text = "game %d/%d: pair %d, %s (Black) - %s (White) %s: %s, %d stones" % (
             game + 1, 2 * len(self.openings), game // 2 + 1, black, white, result, record.reason, len(record.moves))
         print(text, flush=True)
         for fault in record.faults:
@@ -241,8 +242,8 @@ class Match:
         losses = sum(1 for r in games if r.winner == 1)
         draws = len(games) - wins - losses
         print()
-        print("%s vs %s: %d games, %d ms per move%s" % (names[0], names[1], len(games), self.args.turn_ms,
-                                                        "" if self.stop_reason is None else " (stopped: %s)" % self.stop_reason))
+        stopped = "" if self.stop_reason is None else " (stopped: %s)" % self.stop_reason
+        print("%s vs %s: %d games, %d ms per move%s" % (names[0], names[1], len(games), self.args.turn_ms, stopped))
         if games:
             print("Score of %s: %d-%d-%d (W-L-D), %.1f%%" % (names[0], wins, losses, draws,
                                                            100.0 * (wins + draws / 2) / len(games)))
