@@ -1,257 +1,312 @@
 #!/usr/bin/env python3
-"""Play games between two engine commands over the Gomocup protocol, as a
-tournament manager would, and check every move.
+"""Play a match between two engines over the Gomocup protocol, as a
+tournament manager would, refereeing every move (15x15 Renju).
 
-Each game: both engines get START and the INFO time settings; the side to
-move gets BOARD with the whole game so far on its first move and TURN with the
-opponent's last move afterwards. A separate referee engine lists Black's
-forbidden points (YXBOARD + YXSHOWFORBID) before every Black move. A move is
-illegal when it is off the board, on an occupied square or on a forbidden
-point; a side loses on an illegal move, a crash, no answer, or an answer later
-than the turn time plus the slack. Black wins only with exactly five, White
-with five or more; a full board is a draw.
+Every opening is played twice, colours swapped: engine 1 Black, then engine
+2 Black. Openings come from --openings FILE (one a line, x,y offsets from
+the centre: "0,0, 0,-1, 1,-2"; tools/openings/renju26.txt holds the 26
+standard ones, --games then cycles through them) or are random stones in the
+central 5x5 (--games N plays N/2 of them, rounded up). Games run
+--concurrency at a time, each with its own processes.
 
-Exit status 0 when no game ended by an illegal move, crash, hang or timeout.
+A side loses on an illegal move (off the board, occupied, or a forbidden
+point for Black), a crash, a hang, or an answer later than the turn time
+plus --slack-ms. The referee is plain Python (tools/matchlib/renju.py);
+--referee CMD asks an engine's YXSHOWFORBID instead ("engine": the built
+Tavlik).
+
+At the end: engine 1's score (W-L-D), its Elo difference with a 95% error
+bar from pentanomial statistics over game pairs, the pair results, the time
+per move of each engine, and with --sprt the LLR and decision (the match
+stops early once the LLR crosses a bound).
+
+Exit status 1 when a game ended by an illegal move, crash, hang or late
+answer, or an engine did not exit cleanly; 2 on bad arguments; 130 when
+interrupted (the report covers the games finished); 0 otherwise.
+
+Examples:
+  tools/selfplay.py --games 100 --turn-ms 100
+  tools/selfplay.py --openings tools/openings/renju26.txt --turn-ms 200 \\
+      --engine2 /work/shared/peers/classic-weights/pbrain-rapfi \\
+      --cwd2 /work/shared/peers/classic-weights --name2 rapfi
 """
 import argparse
 import os
 import random
-import selectors
-import subprocess
+import statistics
 import sys
 import tempfile
-import time
+import threading
+
+sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+
+from matchlib import openings as openings_lib  # noqa: E402
+from matchlib import stats  # noqa: E402
+from matchlib.engine import EngineSpec, Running  # noqa: E402
+from matchlib.game import EngineReferee, PythonReferee, Settings, play_game  # noqa: E402
 
 ROOT = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
 DEFAULT_ENGINE = os.path.join(ROOT, "build", "release", "pbrain-tavlik")
 
 
-class Engine:
-    """One engine process with line-based, time-limited reads."""
-
-    def __init__(self, command, workdir):
-        self.command = command
-        self.proc = subprocess.Popen(command, shell=True, cwd=workdir, stdin=subprocess.PIPE,
-                                     stdout=subprocess.PIPE, stderr=subprocess.DEVNULL, bufsize=0)
-        self.buffer = b""
-        self.selector = selectors.DefaultSelector()
-        self.selector.register(self.proc.stdout, selectors.EVENT_READ)
-
-    def send(self, line):
+def parse_args(argv):
+    p = argparse.ArgumentParser(description=__doc__, formatter_class=argparse.RawDescriptionHelpFormatter)
+    for n in ("1", "2"):
+        g = p.add_argument_group("engine " + n)
+        g.add_argument("--engine" + n, default=DEFAULT_ENGINE, metavar="CMD",
+                       help="command line (default: the built Tavlik)")
+        g.add_argument("--name" + n, help="name in the report (default: engine%s)" % n)
+        g.add_argument("--cwd" + n, metavar="DIR", help="working folder (copied to a temporary one if not writable)")
+        g.add_argument("--init" + n, action="append", default=[], metavar="LINE",
+                       help="line sent before START (repeatable); every engine gets INFO RULE 4 first")
+        g.add_argument("--threads" + n, type=int, metavar="N", help="INFO THREAD_NUM N")
+        g.add_argument("--memory" + n, type=int, metavar="MB", help="INFO MAX_MEMORY (default --memory-mb)")
+        g.add_argument("--hash" + n, type=int, metavar="MB", help="INFO HASH_SIZE (in KiB on the wire)")
+    p.add_argument("--memory-mb", type=int, default=64, help="INFO MAX_MEMORY for both engines, 0 = not sent")
+    p.add_argument("--openings", metavar="FILE", help="one opening a line, x,y offsets from the centre")
+    p.add_argument("--games", type=int,
+                   help="games to play, rounded up to whole pairs (default: 10, or each opening of FILE "
+                   "with both colours); with FILE, its openings are taken in turn")
+    p.add_argument("--opening-stones", type=int, default=3, help="stones of a random opening")
+    p.add_argument("--seed", type=int, default=1, help="seed for random openings")
+    p.add_argument("--concurrency", type=int, default=1, help="games played at the same time")
+    p.add_argument("--size", type=int, default=15)
+    p.add_argument("--turn-ms", type=int, default=100)
+    p.add_argument("--match-ms", type=int, default=1000000)
+    p.add_argument("--slack-ms", type=int, default=0, help="allowed lateness beyond the turn time")
+    p.add_argument("--hang-s", type=float, default=10.0, help="seconds past the turn time that count as a hang")
+    p.add_argument("--referee", default="python", metavar="python|engine|CMD",
+                   help="forbidden-point referee: plain Python (default), the built Tavlik, or an engine command")
+    p.add_argument("--sprt", metavar="ELO0,ELO1",
+                   help="stop when the SPRT of H0: elo <= ELO0 against H1: elo >= ELO1 decides")
+    p.add_argument("--alpha", type=float, default=0.05)
+    p.add_argument("--beta", type=float, default=0.05)
+    p.add_argument("--log", metavar="FILE", help="write each game's moves and result")
+    args = p.parse_args(argv)
+    if args.concurrency < 1:
+        p.error("--concurrency must be at least 1")
+    if args.games is not None and args.games < 1:
+        p.error("--games must be at least 1")
+    if args.sprt:
         try:
-            self.proc.stdin.write((line + "\n").encode())
-            self.proc.stdin.flush()
-        except (BrokenPipeError, OSError):
-            pass
+            args.elo0, args.elo1 = (float(v) for v in args.sprt.split(","))
+        except ValueError:
+            p.error("--sprt wants ELO0,ELO1")
+        if args.elo0 >= args.elo1:
+            p.error("--sprt wants ELO0 < ELO1")
+    return args
 
-    def read_line(self, timeout):
-        """Next line, or None on timeout or end of output."""
-        deadline = time.monotonic() + timeout
-        while b"\n" not in self.buffer:
-            left = deadline - time.monotonic()
-            if left <= 0 or not self.selector.select(left):
-                return None
-            chunk = os.read(self.proc.stdout.fileno(), 65536)
-            if not chunk:
-                return None
-            self.buffer += chunk
-        line, self.buffer = self.buffer.split(b"\n", 1)
-        return line.decode(errors="replace").strip()
 
-    def read_answer(self, timeout):
-        """Skip MESSAGE/DEBUG lines; return the first other line or None."""
-        deadline = time.monotonic() + timeout
+class Match:
+    """The schedule, the results so far and the report. Games are handed to
+    worker threads in order; the two games of a pair have consecutive
+    numbers (engine 1 Black first)."""
+
+    def __init__(self, args, specs, opening_list):
+        self.args = args
+        self.specs = specs
+        self.openings = opening_list
+        self.settings = Settings(args.size, args.turn_ms, args.match_ms, args.slack_ms, args.hang_s)
+        self.lock = threading.Lock()
+        self.pending = list(range(2 * len(opening_list)))   # game numbers not started
+        self.started = set()
+        self.records = {}                                    # game number -> GameRecord
+        self.stop_reason = None
+        self.aborted = False
+        self.log = open(args.log, "w") if args.log else None
+
+    def opening_of(self, game):
+        return self.openings[game // 2]
+
+    def black_of(self, game):
+        return game % 2          # engine 0 is Black in the first game of a pair
+
+    def next_game(self):
+        with self.lock:
+            if self.aborted or not self.pending:
+                return None
+            game = self.pending.pop(0)
+            self.started.add(game)
+            return game
+
+    def fail(self, reason):
+        """Stops the match on a fault of the tool or its set-up."""
+        with self.lock:
+            if not self.aborted:
+                self.stop_reason = reason
+                self.aborted = True
+                print("ERROR " + reason, flush=True)
+
+    def worker(self, scratch):
+        try:
+            folders = [spec.prepare_folder(scratch) for spec in self.specs]
+        except OSError as e:
+            self.fail("cannot prepare an engine folder: %s" % e)
+            return
         while True:
-            line = self.read_line(max(0.0, deadline - time.monotonic()))
-            if line is None:
-                return None
-            if line.startswith(("MESSAGE", "DEBUG")):
-                continue
-            return line
-
-    def close(self):
-        self.send("END")
-        try:
-            self.proc.wait(timeout=5)
-        except subprocess.TimeoutExpired:
-            self.proc.kill()
-            self.proc.wait()
-        return self.proc.returncode
-
-
-def five_made(board, size, x, y, colour, black):
-    for dx, dy in ((1, 0), (0, 1), (1, 1), (1, -1)):
-        run = 1
-        for sign in (1, -1):
-            cx, cy = x + sign * dx, y + sign * dy
-            while 0 <= cx < size and 0 <= cy < size and board[cx][cy] == colour:
-                run += 1
-                cx += sign * dx
-                cy += sign * dy
-        if run == 5 or (run > 5 and not black):
-            return True
-    return False
-
-
-def parse_point(text, size):
-    parts = text.split(",")
-    if len(parts) != 2:
-        return None
-    try:
-        x, y = int(parts[0]), int(parts[1])
-    except ValueError:
-        return None
-    if not (0 <= x < size and 0 <= y < size):
-        return None
-    return x, y
-
-
-def forbidden_points(referee, moves):
-    referee.send("YXBOARD")
-    for i, (x, y) in enumerate(moves):
-        referee.send("%d,%d,%d" % (x, y, 1 if i % 2 == 0 else 2))
-    referee.send("DONE")
-    referee.send("YXSHOWFORBID")
-    line = referee.read_answer(10)
-    if line is None or not line.startswith("FORBID "):
-        raise RuntimeError("referee did not answer YXSHOWFORBID: %r" % line)
-    digits = line[len("FORBID "):].rstrip(".")
-    return {(int(digits[i:i + 2]), int(digits[i + 2:i + 4])) for i in range(0, len(digits) - 3, 4)}
-
-
-def random_opening(size, stones, rng):
-    centre = size // 2
-    moves = []
-    while len(moves) < stones:
-        x = centre + rng.randint(-2, 2)
-        y = centre + rng.randint(-2, 2)
-        if (x, y) not in moves:
-            moves.append((x, y))
-    return moves
-
-
-def play_game(args, game_index, rng, workdir, stats):
-    size = args.size
-    opening = random_opening(size, args.opening_stones, rng)
-    # Engine A plays Black in even games, White in odd ones.
-    engines = [Engine(args.engine1, workdir), Engine(args.engine2, workdir)]
-    referee = Engine(args.referee, workdir)
-    black_engine = game_index % 2
-    side_engine = [black_engine, 1 - black_engine]  # side 0 = Black, 1 = White
-    result = None
-    try:
-        for e in engines + [referee]:
-            e.send("START %d" % size)
-            if e.read_answer(10) != "OK":
-                raise RuntimeError("engine did not answer START")
-        for e in engines:
-            e.send("INFO TIMEOUT_TURN %d" % args.turn_ms)
-            e.send("INFO TIMEOUT_MATCH %d" % args.match_ms)
-            e.send("INFO TIME_LEFT %d" % args.match_ms)
-            e.send("INFO MAX_MEMORY %d" % (args.memory_mb * 1024 * 1024))
-        board = [[None] * size for _ in range(size)]
-        moves = []
-        for (x, y) in opening:
-            board[x][y] = len(moves) % 2
-            moves.append((x, y))
-        time_left = [args.match_ms, args.match_ms]
-        started = [False, False]
-        while result is None:
-            side = len(moves) % 2
-            idx = side_engine[side]
-            engine = engines[idx]
-            if len(moves) == size * size:
-                result = ("draw", None, "full board")
-                break
-            forbidden = forbidden_points(referee, moves) if side == 0 else set()
-            engine.send("INFO TIME_LEFT %d" % time_left[idx])
-            if not started[idx]:
-                engine.send("BOARD")
-                for i, (x, y) in enumerate(moves):
-                    owner = 1 if (i % 2) == side else 2
-                    engine.send("%d,%d,%d" % (x, y, owner))
-                engine.send("DONE")
-                started[idx] = True
+            game = self.next_game()
+            if game is None:
+                return
+            offsets = self.opening_of(game)
+            if self.args.referee == "python":
+                referee = PythonReferee()
             else:
-                x, y = moves[-1]
-                engine.send("TURN %d,%d" % (x, y))
-            t0 = time.monotonic()
-            answer = engine.read_answer(args.turn_ms / 1000.0 + args.hang_s)
-            elapsed_ms = (time.monotonic() - t0) * 1000.0
-            stats["answers"] += 1
-            stats["max_ms"] = max(stats["max_ms"], elapsed_ms)
-            stats["total_ms"] += elapsed_ms
-            time_left[idx] -= int(elapsed_ms)
-            if answer is None:
-                code = engine.proc.poll()
-                result = ("loss", idx, "crash (exit %s)" % code if code is not None else "no answer")
-                break
-            if elapsed_ms > args.turn_ms + args.slack_ms:
-                result = ("loss", idx, "timeout %.0f ms" % elapsed_ms)
-                break
-            point = parse_point(answer, size)
-            if point is None:
-                result = ("loss", idx, "bad answer %r" % answer)
-                break
-            x, y = point
-            if board[x][y] is not None:
-                result = ("loss", idx, "occupied square %d,%d" % point)
-                break
-            if point in forbidden:
-                result = ("loss", idx, "forbidden point %d,%d" % point)
-                break
-            board[x][y] = side
-            moves.append(point)
-            if five_made(board, size, x, y, side, side == 0):
-                result = ("win", idx, "five")
-    finally:
-        codes = [e.close() for e in engines] + [referee.close()]
-    if result[0] != "draw" and result[2] != "five":
-        stats["faults"].append("game %d: engine %d: %s" % (game_index + 1, result[1] + 1, result[2]))
-    for i, code in enumerate(codes):
-        if code not in (0, None):
-            stats["faults"].append("game %d: process %d exited with %s" % (game_index + 1, i + 1, code))
-    return result, len(moves)
+                command = DEFAULT_ENGINE if self.args.referee == "engine" else self.args.referee
+                referee = EngineReferee(EngineSpec("referee", command).argv, scratch)
+            try:
+                record = play_game(self.specs, folders, offsets, openings_lib.place(offsets, self.args.size),
+                                   self.black_of(game), self.settings, referee)
+            except Exception as e:  # a tool fault must not leave the match hanging
+                self.fail("tool error in game %d: %s: %s" % (game + 1, type(e).__name__, e))
+                return
+            self.finish(game, record)
+
+    def finish(self, game, record):
+        with self.lock:
+            if self.aborted:
+                return
+            self.records[game] = record
+            self.report_game(game, record)
+            pair = game // 2
+            if 2 * pair in self.records and 2 * pair + 1 in self.records and self.args.sprt:
+                penta = self.pentanomial()
+                llr, decision = stats.sprt_decision(penta, self.args.elo0, self.args.elo1,
+                                                    self.args.alpha, self.args.beta)
+                print("  SPRT: LLR %.3f after %d pairs%s" % (llr, sum(penta), ", accept " + decision if decision else ""),
+                      flush=True)
+                if decision and self.stop_reason is None:
+                    self.stop_reason = "SPRT accepted " + decision
+                    # Finish only the pairs already begun.
+                    self.pending = [g for g in self.pending if (g ^ 1) in self.started]
+
+    def report_game(self, game, record):
+        names = [s.name for s in self.specs]
+        black, white = names[record.black], names[1 - record.black]
+        if record.winner is None:
+            result = "1/2-1/2"
+        else:
+            result = "1-0" if record.winner == record.black else "0-1"
+        text = "game %d/%d: pair %d, %s (Black) - %s (White) %s: %s, %d stones" % (
+            game + 1, 2 * len(self.openings), game // 2 + 1, black, white, result, record.reason, len(record.moves))
+        print(text, flush=True)
+        for fault in record.faults:
+            print("  FAULT " + fault, flush=True)
+        if self.log:
+            self.log.write(text + "\n")
+            self.log.write("  opening: %s\n" % openings_lib.format_opening(record.opening))
+            self.log.write("  moves: %s\n" % " ".join("%d,%d" % m for m in record.moves))
+            for fault in record.faults:
+                self.log.write("  fault: %s\n" % fault)
+            for note in record.notes:
+                self.log.write("  note: %s\n" % note)
+            self.log.flush()
+
+    def complete_pairs(self):
+        return [p for p in range(len(self.openings)) if 2 * p in self.records and 2 * p + 1 in self.records]
+
+    def pentanomial(self):
+        penta = [0] * 5
+        for p in self.complete_pairs():
+            points = self.records[2 * p].points(0) + self.records[2 * p + 1].points(0)
+            penta[int(points * 2)] += 1
+        return penta
+
+    def run(self):
+        with tempfile.TemporaryDirectory(prefix="selfplay-") as scratch:
+            workers = []
+            for i in range(min(self.args.concurrency, len(self.pending))):
+                folder = os.path.join(scratch, "worker%d" % (i + 1))
+                os.makedirs(folder)
+                t = threading.Thread(target=self.worker, args=(folder,), daemon=True)
+                t.start()
+                workers.append(t)
+            try:
+                for t in workers:
+                    while t.is_alive():
+                        t.join(0.2)
+            except KeyboardInterrupt:
+                with self.lock:
+                    self.aborted = True
+                    self.stop_reason = "interrupted"
+                Running.kill_all()
+                for t in workers:
+                    t.join(10)
+        if self.log:
+            self.log.close()
+
+    def summary(self):
+        """Prints the report; returns the exit status."""
+        names = [s.name for s in self.specs]
+        games = [self.records[g] for g in sorted(self.records)]
+        wins = sum(1 for r in games if r.winner == 0)
+        losses = sum(1 for r in games if r.winner == 1)
+        draws = len(games) - wins - losses
+        print()
+        stopped = "" if self.stop_reason is None else " (stopped: %s)" % self.stop_reason
+        print("%s vs %s: %d games, %d ms per move%s" % (names[0], names[1], len(games), self.args.turn_ms, stopped))
+        if games:
+            print("Score of %s: %d-%d-%d (W-L-D), %.1f%%" % (names[0], wins, losses, draws,
+                                                           100.0 * (wins + draws / 2) / len(games)))
+        penta = self.pentanomial()
+        pairs = self.complete_pairs()
+        if pairs:
+            score, elo, error = stats.elo_with_error(penta)
+            print("Elo difference: %+.1f +- %.1f (95%%, pentanomial over %d game pairs; pair score %.1f%%)"
+                  % (elo, error, len(pairs), 100 * score))
+            print("Pairs by %s's points 0 / 0.5 / 1 / 1.5 / 2: %s" % (names[0], " ".join(map(str, penta))))
+            print("Game pairs (%s's points as Black + as White):" % names[0])
+            for p in pairs:
+                a, b = self.records[2 * p].points(0), self.records[2 * p + 1].points(0)
+                print("  %3d  %-26s %g + %g = %g" % (p + 1, openings_lib.format_opening(self.openings[p]), a, b, a + b))
+        for i in (0, 1):
+            times = [t for r in games for t in r.times[i]]
+            if times:
+                print("Time per move, %s: median %.0f ms, max %.0f ms over %d moves"
+                      % (names[i], statistics.median(times), max(times), len(times)))
+        if self.args.sprt:
+            llr, decision = stats.sprt_decision(penta, self.args.elo0, self.args.elo1, self.args.alpha, self.args.beta)
+            lower, upper = stats.sprt_bounds(self.args.alpha, self.args.beta)
+            print("SPRT elo0 %g elo1 %g alpha %g beta %g: LLR %.3f (bounds %.3f, %.3f): %s"
+                  % (self.args.elo0, self.args.elo1, self.args.alpha, self.args.beta, llr, lower, upper,
+                     {"H1": "H1 accepted (%s is stronger by elo1 or more)" % names[0],
+                      "H0": "H0 accepted (%s is not stronger by elo1)" % names[0]}.get(decision, "no decision")))
+        faults = ["game %d: %s" % (g + 1, f) for g in sorted(self.records) for f in self.records[g].faults]
+        for fault in faults:
+            print("FAULT " + fault)
+        if self.stop_reason == "interrupted":
+            return 130
+        return 1 if faults or self.aborted else 0
 
 
-def main():
-    parser = argparse.ArgumentParser(description=__doc__, formatter_class=argparse.RawDescriptionHelpFormatter)
-    parser.add_argument("--engine1", default=DEFAULT_ENGINE)
-    parser.add_argument("--engine2", default=DEFAULT_ENGINE)
-    parser.add_argument("--referee", default=DEFAULT_ENGINE)
-    parser.add_argument("--games", type=int, default=10)
-    parser.add_argument("--size", type=int, default=15)
-    parser.add_argument("--turn-ms", type=int, default=100)
-    parser.add_argument("--match-ms", type=int, default=1000000)
-    parser.add_argument("--memory-mb", type=int, default=64)
-    parser.add_argument("--opening-stones", type=int, default=3)
-    parser.add_argument("--slack-ms", type=int, default=0, help="allowed lateness beyond the turn time")
-    parser.add_argument("--hang-s", type=float, default=10.0, help="seconds past the turn time that count as a hang")
-    parser.add_argument("--seed", type=int, default=1)
-    args = parser.parse_args()
-
-    rng = random.Random(args.seed)
-    stats = {"answers": 0, "max_ms": 0.0, "total_ms": 0.0, "faults": []}
-    wins = [0, 0]
-    draws = 0
-    with tempfile.TemporaryDirectory() as workdir:
-        for g in range(args.games):
-            (kind, who, why), length = play_game(args, g, rng, workdir, stats)
-            if kind == "draw":
-                draws += 1
-            elif kind == "win":
-                wins[who] += 1
-            else:
-                wins[1 - who] += 1
-            print("game %d: %s %s (%s), %d stones" % (g + 1, kind, "" if who is None else "engine %d" % (who + 1),
-                                                      why, length), flush=True)
-    answers = max(stats["answers"], 1)
-    print("engine1 wins %d, engine2 wins %d, draws %d" % (wins[0], wins[1], draws))
-    print("answers %d, largest answer %.1f ms, mean %.1f ms" % (stats["answers"], stats["max_ms"],
-                                                                  stats["total_ms"] / answers))
-    for fault in stats["faults"]:
-        print("FAULT " + fault)
-    return 1 if stats["faults"] else 0
+def main(argv=None):
+    args = parse_args(argv)
+    specs = []
+    for n in ("1", "2"):
+        memory = getattr(args, "memory" + n)
+        specs.append(EngineSpec(getattr(args, "name" + n) or "engine" + n, getattr(args, "engine" + n),
+                                cwd=getattr(args, "cwd" + n), init=getattr(args, "init" + n),
+                                threads=getattr(args, "threads" + n),
+                                memory_mb=args.memory_mb if memory is None else memory,
+                                hash_mb=getattr(args, "hash" + n)))
+    if specs[0].name == specs[1].name:
+        sys.exit("the two engines need different names (--name1, --name2)")
+    try:
+        if args.openings:
+            from_file = openings_lib.read_openings(args.openings)
+            pairs = len(from_file) if args.games is None else (args.games + 1) // 2
+            opening_list = [from_file[i % len(from_file)] for i in range(pairs)]
+        else:
+            rng = random.Random(args.seed)
+            pairs = (10 if args.games is None else args.games + 1) // 2
+            opening_list = [openings_lib.random_opening(args.opening_stones, rng) for _ in range(pairs)]
+        for offsets in opening_list:
+            openings_lib.place(offsets, args.size)
+    except (OSError, ValueError) as e:
+        print("selfplay.py: %s" % e, file=sys.stderr)
+        return 2
+    match = Match(args, specs, opening_list)
+    match.run()
+    return match.summary()
 
 
 if __name__ == "__main__":

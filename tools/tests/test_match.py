@@ -1,0 +1,371 @@
+"""Tests of the match tool: statistics, openings, the Renju referee, and a
+short real match. Run with: python3 -m unittest discover tools/tests
+"""
+import math
+import os
+import random
+import subprocess
+import sys
+import tempfile
+import unittest
+
+TOOLS = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
+ROOT = os.path.dirname(TOOLS)
+sys.path.insert(0, TOOLS)
+
+from matchlib import openings, renju, stats  # noqa: E402
+from matchlib.engine import Engine  # noqa: E402
+
+
+def built_engine():
+    for build in ("test", "release"):
+        path = os.path.join(ROOT, "build", build, "pbrain-tavlik")
+        if os.access(path, os.X_OK):
+            return path
+    return None
+
+
+class StatsTest(unittest.TestCase):
+    def test_elo_of_known_scores(self):
+        for score, elo in ((0.5, 0.0), (0.75, 190.848501887865), (0.25, -190.848501887865),
+                           (10 / 11, 400.0), (1.0, math.inf), (0.0, -math.inf)):
+            self.assertAlmostEqual(stats.elo_from_score(score), elo, places=6, msg=score)
+        self.assertAlmostEqual(stats.score_from_elo(400.0), 10 / 11)
+
+    def test_error_bar_over_pairs(self):
+        # 10 pairs split 1-1 and 10 pairs won twice: per-game pair scores
+        # 0.5 and 1, mean 0.75, variance 0.0625, standard error
+        # 0.25 / sqrt(20); the 95% interval 0.75 -+ 0.10957 is
+        # 0.64043 .. 0.85957, that is 100.28 .. 314.72 Elo.
+        score, elo, error = stats.elo_with_error([0, 0, 10, 0, 10])
+        self.assertAlmostEqual(score, 0.75)
+        self.assertAlmostEqual(elo, 190.8485, places=3)
+        self.assertAlmostEqual(error, (314.72 - 100.28) / 2, delta=0.05)
+        # Every pair the same: no spread, no width.
+        self.assertEqual(stats.elo_with_error([0, 0, 7, 0, 0]), (0.5, 0.0, 0.0))
+        # An interval that reaches a 100% score has no upper Elo bound.
+        self.assertEqual(stats.elo_with_error([0, 0, 0, 1, 1])[2], math.inf)
+        self.assertEqual(stats.elo_with_error([3, 0, 0, 0, 0]), (0.0, -math.inf, math.inf))
+
+    def test_sprt(self):
+        lower, upper = stats.sprt_bounds(0.05, 0.05)
+        self.assertAlmostEqual(upper, math.log(19))
+        self.assertAlmostEqual(lower, -math.log(19))
+        # elo0 0, elo1 10: s0 0.5, s1 0.5143868. Pairs all won twice: the
+        # likeliest distribution of mean s puts s on "won twice" and the
+        # rest on "lost twice", so LLR = pairs * log(s1 / s0). Pairs all
+        # split 1-1: under H0 they are all 1-1, under H1 a share 2 (1 - s1)
+        # stays 1-1, so LLR = pairs * log(2 (1 - s1)). (The pseudo-counts
+        # move these by about 1%.)
+        s1 = stats.score_from_elo(10)
+        self.assertAlmostEqual(stats.llr([0, 0, 0, 0, 10], 0, 10), 10 * math.log(s1 / 0.5), delta=0.005)
+        self.assertAlmostEqual(stats.llr([0, 0, 10, 0, 0], 0, 10), 10 * math.log(2 * (1 - s1)), delta=0.01)
+        cases = (
+            ([0, 0, 0, 0, 110], "H1"),         # LLR 3.12
+            ([0, 0, 0, 0, 100], None),         # LLR 2.84
+            ([0, 0, 110, 0, 0], "H0"),         # LLR -3.2
+            ([0, 0, 60, 0, 60], "H1"),         # 75%, LLR 3.40
+            ([60, 0, 60, 0, 0], "H0"),
+            ([50, 200, 500, 200, 60], None),   # 50.8%, LLR -0.63
+        )
+        for penta, decision in cases:
+            self.assertEqual(stats.sprt_decision(penta, 0, 10, 0.05, 0.05)[1], decision, msg=penta)
+
+
+class OpeningsTest(unittest.TestCase):
+    def test_parse_lines(self):
+        cases = (
+            ("0,0, 1,0, 2,1", [(0, 0), (1, 0), (2, 1)]),
+            (" 0 , 0 ,-1,\t2 ", [(0, 0), (-1, 2)]),
+            ("0,0, 1,0,", [(0, 0), (1, 0)]),
+            ("0,0, 0,-1  # with a name", [(0, 0), (0, -1)]),
+            ("", None),
+            ("   # only a comment", None),
+        )
+        for text, offsets in cases:
+            self.assertEqual(openings.parse_opening(text), offsets, msg=text)
+        for bad in ("0,0, 1", "a,b", "0,0, 0,0", "0;0"):
+            with self.assertRaises(ValueError, msg=bad):
+                openings.parse_opening(bad)
+
+    def test_place_on_board(self):
+        self.assertEqual(openings.place([(0, 0), (1, -1)], 15), [(7, 7), (8, 6)])
+        with self.assertRaises(ValueError):
+            openings.place([(0, 0), (8, 0)], 15)
+
+    def test_renju26_file_holds_the_standard_openings(self):
+        direct, indirect = openings.standard_renju_openings()
+        self.assertEqual((len(direct), len(indirect)), (13, 13))
+        found = openings.read_openings(os.path.join(TOOLS, "openings", "renju26.txt"))
+        self.assertEqual(len(found), 26)
+        classes = [tuple(openings.canonical(o)) for o in found]
+        self.assertEqual(len(set(classes)), 26, "two lines are the same opening up to symmetry")
+        self.assertEqual(set(classes), {tuple(openings.canonical(o)) for o in direct + indirect})
+        self.assertEqual(sum(1 for o in found if o[1] == (0, -1)), 13)
+
+
+def board_with_point(text):
+    """A board drawn as text with the point under test marked '*'."""
+    rows = text.strip().splitlines()
+    for y, row in enumerate(rows):
+        if "*" in row.replace(" ", ""):
+            point = (row.replace(" ", "").index("*"), y)
+    return renju.Board.from_text(text.replace("*", ".")), point
+
+
+class RefereeTest(unittest.TestCase):
+    CASES = (
+        # (name, board with the Black move '*', forbidden?)
+        ("exact five", """
+            .........
+            .........
+            .........
+            .........
+            .XXXX*...
+            .........
+            .........
+            .........
+            .........""", False),
+        ("overline", """
+            .........
+            .........
+            .........
+            .........
+            .XXX*XX..
+            .........
+            .........
+            .........
+            .........""", True),
+        ("five beats an overline on another line", """
+            ....X....
+            ....X....
+            ....X....
+            ....X....
+            .XXX*XX..
+            .........
+            .........
+            .........
+            .........""", False),
+        ("straight four alone", """
+            .........
+            .........
+            .........
+            .........
+            ..XXX*...
+            .........
+            .........
+            .........
+            .........""", False),
+        ("double four on two lines", """
+            ....O....
+            ....X....
+            ....X....
+            ....X....
+            OXXX*....
+            .........
+            .........
+            .........
+            .........""", True),
+        ("double four on one line", """
+            .........
+            .........
+            .........
+            .........
+            .X.X*X.X.
+            .........
+            .........
+            .........
+            .........""", True),
+        ("four and three", """
+            .........
+            ....X....
+            ....X....
+            ....X....
+            ..XX*....
+            .........
+            .........
+            .........
+            .........""", False),
+        ("double three", """
+            .........
+            .........
+            ....X....
+            ....X....
+            ..XX*....
+            .........
+            .........
+            .........
+            .........""", True),
+        ("a three blocked by White is no three", """
+            .........
+            .........
+            ....X....
+            ....X....
+            .OXX*....
+            .........
+            .........
+            .........
+            .........""", False),
+        ("a three that could only make a straight four into an overline", """
+            .........
+            .........
+            ....X....
+            ....X....
+            X..X*X..X
+            .........
+            .........
+            .........
+            .........""", False),
+        ("split three and three", """
+            .........
+            .........
+            ....X....
+            .........
+            ...X*X...
+            ....X....
+            .........
+            .........
+            .........""", True),
+        # The vertical X.*X can only grow at the point above '*', and that
+        # point is itself forbidden (two threes there once '*' stands), so
+        # '*' makes one real three.
+        ("three whose only extension is forbidden", """
+            ...........
+            ...........
+            ....XX.....
+            ..XX.......
+            ..XX*......
+            ....X......
+            ...........
+            ...........
+            ...........
+            ...........
+            ...........""", False),
+    )
+
+    def test_cases(self):
+        for name, text, forbidden in self.CASES:
+            board, (x, y) = board_with_point(text)
+            self.assertEqual(renju.is_forbidden(board, x, y), forbidden, msg=name)
+
+    def test_winning_rows(self):
+        board = renju.Board.from_text("""
+            .......
+            XXXXXX.
+            OOOOOO.
+            .......
+            .......
+            .......
+            .......""")
+        self.assertFalse(renju.is_win(board, 0, 1), "Black's six is no win")
+        self.assertTrue(renju.is_win(board, 0, 2), "White's six wins")
+        self.assertFalse(renju.makes_five(board, 6, 1, renju.BLACK))
+        self.assertTrue(renju.makes_five(board, 6, 2, renju.WHITE))
+
+    @unittest.skipUnless(built_engine(), "the engine is not built")
+    def test_agrees_with_the_engine_on_random_positions(self):
+        """Dense random positions around the centre, compared point by point
+        with the engine's YXSHOWFORBID. Positions where Black already has a
+        five to make are left out: a game never goes on from there."""
+        rng = random.Random(7)
+        engine = Engine([built_engine()], tempfile.gettempdir())
+        engine.send("START 15")
+        self.assertEqual(engine.read_answer(10, wanted="OK"), "OK")
+        compared = forbidden_seen = 0
+        try:
+            while compared < 150:
+                board, stones = random_position(rng)
+                if any(board.empty(x, y) and renju.makes_five(board, x, y, renju.BLACK)
+                       for x in range(15) for y in range(15)):
+                    continue
+                engine.send("YXBOARD")
+                for x, y, colour in stones:
+                    engine.send("%d,%d,%d" % (x, y, 1 if colour == renju.BLACK else 2))
+                engine.send("DONE")
+                engine.send("YXSHOWFORBID")
+                line = engine.read_answer(10)
+                digits = line[len("FORBID "):].rstrip(".")
+                theirs = {(int(digits[i:i + 2]), int(digits[i + 2:i + 4])) for i in range(0, len(digits) - 3, 4)}
+                ours = renju.forbidden_points(board)
+                drawing = "\n".join("".join(".XO"[board.cells[x][y]] for x in range(15)) for y in range(15))
+                self.assertEqual(ours, theirs, msg="\n" + drawing)
+                compared += 1
+                forbidden_seen += len(ours)
+        finally:
+            self.assertEqual(engine.close(), 0)
+        self.assertGreater(forbidden_seen, 100)
+
+
+def random_position(rng):
+    """Up to 20 stones of each colour on the central 9x9, no five on it."""
+    board = renju.Board(15)
+    stones = []
+    while len(stones) < 40:
+        x, y = 7 + rng.randint(-4, 4), 7 + rng.randint(-4, 4)
+        if not board.empty(x, y):
+            continue
+        colour = renju.BLACK if len(stones) % 2 == 0 else renju.WHITE
+        board.cells[x][y] = colour
+        if max(renju.run_length(board, x, y, dx, dy) for dx, dy in renju.DIRECTIONS) >= 5:
+            board.cells[x][y] = renju.EMPTY
+            continue
+        stones.append((x, y, colour))
+    return board, stones
+
+
+def run_match(opening_line, *arguments):
+    """Runs selfplay.py on one opening (both colours) in a scratch folder;
+    returns (the finished process, the log text)."""
+    with tempfile.TemporaryDirectory() as scratch:
+        opening_file = os.path.join(scratch, "one.txt")
+        with open(opening_file, "w") as f:
+            f.write("# one opening\n%s\n" % opening_line)
+        log = os.path.join(scratch, "games.log")
+        run = subprocess.run([sys.executable, os.path.join(TOOLS, "selfplay.py"), "--openings", opening_file,
+                              "--log", log] + list(arguments), capture_output=True, text=True, timeout=300)
+        with open(log) as f:
+            return run, f.read()
+
+
+class AdjudicationTest(unittest.TestCase):
+    """Each way an engine can fail loses the game, is reported as a fault
+    of that engine and makes the exit status 1."""
+
+    def test_faults(self):
+        fake = os.path.join(TOOLS, "tests", "fake_engine.py")
+        plain = "0,0, 1,-1, -1,1"
+        # Black to move; 7,7 would make two open threes.
+        double_three = "-2,0, 5,5, -1,0, 5,6, 0,-2, 6,5, 0,-1, 6,6"
+        cases = (
+            ("centre", plain, "played on an occupied point 7,7"),
+            ("centre", double_three, "played on a forbidden point 7,7"),
+            ("crash", plain, "crashed (exit 3)"),
+            ("hang", plain, "did not answer (hang)"),
+            ("late", plain, "answered late"),
+            ("garbage", plain, "bad answer 'hello'"),
+        )
+        for mode, opening, fault in cases:
+            run, log = run_match(opening, "--engine1", "%s %s %s" % (sys.executable, fake, mode), "--name1", "bad",
+                                 "--engine2", "%s %s good" % (sys.executable, fake), "--name2", "good",
+                                 "--turn-ms", "100", "--hang-s", "0.5")
+            self.assertEqual(run.returncode, 1, msg=mode + "\n" + run.stdout + run.stderr)
+            self.assertIn("FAULT game 1: bad: " + fault, run.stdout, msg=mode)
+            self.assertIn("bad (Black) - good (White) 0-1", run.stdout, msg=mode)
+
+
+@unittest.skipUnless(built_engine(), "the engine is not built")
+class ShortMatchTest(unittest.TestCase):
+    def test_two_games_one_opening_both_colours(self):
+        run, log = run_match("0,0, 1,-1, -1,1", "--engine1", built_engine(), "--engine2", built_engine(),
+                             "--name1", "first", "--name2", "second", "--turn-ms", "50", "--slack-ms", "1000")
+        self.assertEqual(run.returncode, 0, msg=run.stdout + run.stderr)
+        self.assertIn("first vs second: 2 games", run.stdout)
+        self.assertIn("pentanomial over 1 game pairs", run.stdout)
+        games = [line for line in log.splitlines() if line.startswith("game ")]
+        self.assertEqual(len(games), 2, msg=log)
+        self.assertIn("first (Black) - second (White)", games[0])
+        self.assertIn("second (Black) - first (White)", games[1])
+        self.assertEqual(log.count("moves: 7,7 8,6 6,8"), 2, msg=log)
+
+if __name__ == "__main__":
+    unittest.main()
