@@ -4,6 +4,8 @@
 // and the commands that only answer or only change state.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include <string>
 #include <thread>
 #include <vector>
@@ -127,6 +129,37 @@ TEST(Analysis, DepthAndNodeLimitsReachTheNextSearch) {
   for (const char* line : {"INFO MAX_DEPTH 100", "INFO MAX_NODE 2000", "YXNBEST 1"}) ASSERT_TRUE(engine.writeLine(line));
   answer = awaitAnswer(engine, 5000ms);
   EXPECT_FALSE(answer.move.empty());
+}
+
+// A node limit stops a multi-PV analysis in the middle of an iteration. Every
+// line then shows the depth and score of its last finished search: none is
+// shown as a mate or with an aspiration bound it did not end with, and the
+// lines not searched again are one iteration shallower at most.
+TEST(Analysis, LinesOfAStoppedMultiPvSearchShowWhatWasSearched) {
+  for (const char* nodes : {"3000", "7000", "20000", "45000"}) {
+    SCOPED_TRACE(nodes);
+    EngineProcess engine({"HASH_SIZE", "16384"});
+    for (const char* line : {"INFO MAX_DEPTH 100", "INFO SHOW_DETAIL 1"}) ASSERT_TRUE(engine.writeLine(line));
+    ASSERT_TRUE(engine.writeLine(std::string("INFO MAX_NODE ") + nodes));
+    setUpPosition(engine);
+    ASSERT_TRUE(engine.writeLine("YXNBEST 4"));
+    const SearchAnswer answer = awaitAnswer(engine);
+    ASSERT_FALSE(answer.move.empty());
+    const Lines info = answer.infoLines();
+    ASSERT_FALSE(info.empty());
+    // The final lines: the last run of multipv numbers starting at 1.
+    size_t first = info.size() - 1;
+    while (first > 0 && multiPvNumbers({info[first]})[0] != 1) --first;
+    int deepest = 0, shallowest = 1000;
+    for (size_t i = first; i < info.size(); ++i) {
+      EXPECT_EQ(info[i].find(" ev -M"), std::string::npos) << info[i];
+      EXPECT_EQ(info[i].find("bound"), std::string::npos) << info[i];
+      deepest = std::max(deepest, infoDepth(info[i]));
+      shallowest = std::min(shallowest, infoDepth(info[i]));
+    }
+    EXPECT_GE(shallowest, 1);
+    EXPECT_LE(deepest - shallowest, 1);
+  }
 }
 
 TEST(Analysis, TurnTimeEndsAnAnalysisWithoutDepthLimit) {
