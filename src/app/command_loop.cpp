@@ -19,10 +19,11 @@ namespace {
 constexpr const char* ABOUT_TEXT = "name=\"Tavlik\", version=\"0.1-main-1\", build=\"" __DATE__
                                    "\", variant=\"Renju\", author=\"Tavlik developers\", country=\"-\"";
 
-// END, or the end of input: stop a running search on every thread and let it
-// answer, then say goodbye to a wrapper.
-void finishSession(Engine& engine) {
-  engine.search.threads.requestStop();
+// END stops a running search on every thread; at the end of input it runs to
+// its normal end (a script piped in still gets its whole search). Either way
+// the search answers, then a wrapper gets its goodbye.
+void finishSession(Engine& engine, bool stopSearch) {
+  if (stopSearch) engine.search.threads.requestStop();
   engine.waitForSearchFinished();
   if (engine.wrapperMode) engine.sendMessage("END");
 }
@@ -90,9 +91,10 @@ bool runCommand(Engine& engine, std::string line) {
 
 void runCommandLoop(Engine& engine) {
   std::string line;
-  while (engine.readLine(line) && runCommand(engine, std::move(line))) {
+  bool inputLeft;
+  while ((inputLeft = engine.readLine(line)) && runCommand(engine, std::move(line))) {
   }
-  finishSession(engine);
+  finishSession(engine, inputLeft);
 }
 
 }  // namespace tavlik
