@@ -1,5 +1,8 @@
 #include "app/command_loop.h"
 
+#include <string>
+
+#include "app/version.h"
 #include "database/database_commands.h"
 #include "protocol/analysis_commands.h"
 #include "protocol/bench.h"
@@ -16,8 +19,8 @@ namespace tavlik {
 
 namespace {
 
-constexpr const char* ABOUT_TEXT = "name=\"Tavlik\", version=\"0.1-main-1\", build=\"" __DATE__
-                                   "\", variant=\"Renju\", author=\"Tavlik developers\", country=\"-\"";
+const std::string ABOUT_TEXT = "name=\"" + std::string(ENGINE_NAME) + "\", version=\"" + std::string(ENGINE_VERSION) +
+                               "\", build=\"" __DATE__ "\", variant=\"Renju\", author=\"Tavlik developers\", country=\"-\"";
 
 // END stops a running search on every thread; at the end of input it runs to
 // its normal end (a script piped in still gets its whole search). Either way

@@ -1,10 +1,12 @@
 // Program entry: start-up, then the command loop (or the benchmark), then
 // shutdown. Every normal end exits with status 0.
+#include <cstdio>
 #include <string>
 #include <vector>
 
 #include "app/command_loop.h"
 #include "app/options.h"
+#include "app/usage.h"
 #include "database/database_commands.h"
 #include "board/patterns.h"
 #include "protocol/bench.h"
@@ -23,6 +25,11 @@ int main(int argc, char** argv) {
   seedRandomGenerator();
   const std::vector<std::string> words(argv + 1, argv + argc);
   const StartOptions options = readOptions(words);
+  if (options.help || options.version) {
+    // Answered before any start-up work: no log folder, no tables.
+    std::fputs((options.help ? usageText() : versionLine() + "\n").c_str(), stdout);
+    return 0;
+  }
   Logger::createFolder();
   initReductions(CAUTION_FACTOR_DEFAULT);
   initPatternTables();  // both line-table sets and the combined classes, before any Position exists

@@ -26,6 +26,10 @@ StartOptions readOptions(const std::vector<std::string>& words) {
     const bool hasValue = i + 1 < words.size();
     if (sameWord(word, "BENCH")) {
       options.bench = true;
+    } else if (sameWord(word, "--help") || sameWord(word, "-h")) {
+      options.help = true;
+    } else if (sameWord(word, "--version")) {
+      options.version = true;
     } else if (sameWord(word, "THREADS")) {
       if (!hasValue) continue;
       const int64_t n = toInt(words[++i]);

@@ -10,6 +10,8 @@
 //   DATABASE path                 opening database opened before the first command
 //   COMMANDS text                 protocol lines run before standard input:
 //                                 '#' becomes a blank and '$' a line break
+//   -h, --help                    print the usage and exit
+//   --version                     print the version and exit
 //
 // Numbers convert like atoi: optional sign, leading digits, anything else 0.
 // A value keyword as the last word has no value and changes nothing.
@@ -28,6 +30,8 @@ struct StartOptions {
   int64_t multiPv = 1;
   int64_t hashBytes = DEFAULT_MAX_MEMORY;
   bool bench = false;
+  bool help = false;
+  bool version = false;
   std::string databasePath;
   std::string script;
 };

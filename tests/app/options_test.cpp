@@ -43,5 +43,29 @@ TEST(ReadOptions, KeywordsValuesAndDefaults) {
   }
 }
 
+TEST(ReadOptions, HelpAndVersionWords) {
+  const struct {
+    Words words;
+    bool help, version;
+  } cases[] = {
+      {{}, false, false},
+      {{"--help"}, true, false},
+      {{"-h"}, true, false},
+      {{"--HELP"}, true, false},
+      {{"--version"}, false, true},
+      {{"HASH_SIZE", "1024", "--version"}, false, true},
+      {{"COMMANDS", "--help"}, false, false},  // a value is not a keyword
+      {{"help", "-help", "version", "-v"}, false, false},
+  };
+  for (const auto& c : cases) {
+    std::string shown;
+    for (const std::string& w : c.words) shown += w + " ";
+    SCOPED_TRACE(shown);
+    const StartOptions options = readOptions(c.words);
+    EXPECT_EQ(options.help, c.help);
+    EXPECT_EQ(options.version, c.version);
+  }
+}
+
 }  // namespace
 }  // namespace tavlik
