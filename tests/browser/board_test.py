@@ -213,8 +213,15 @@ def run(driver, board_url, server):
     assert driver.text("#analysis-summary") == "Analysis is off."
     assert len(stones(driver)) == 2
 
-    # A position from a move list: 7,7 (h8) is a double three for Black.
+    # Move lists in the players' notation: letter for y, number size - x.
     driver.select("#engine-side", "none")
+    driver.type("#moves", "H8 i9j10")
+    driver.click("#load")
+    wait_until("the letter list", lambda: [s[1:] for s in stones(driver)] == [[7, 7], [6, 8], [5, 9]])
+    driver.click("#copy")
+    assert driver.js("return document.getElementById('moves').value;") == "h8i9j10"
+
+    # A position from a protocol list: 7,7 (h8) is a double three for Black.
     driver.type("#moves", "7,5 0,0 7,6 0,2 5,7 14,14 6,7 14,12")
     driver.click("#load")
     wait_until("the set-up", lambda: len(stones(driver)) == 8)

@@ -109,7 +109,9 @@ const conn = {
   reachable: true,
 };
 const eng = {
-  busy: null,       // running search: {kind: "play" | "analyse", key, nbest, started, stopping, stoppedAt, probed}
+  // The running search: {kind: "play" | "analyse", key, nbest or ms, started,
+  // heard (an information line came), stopping, keepAnswer, stoppedAt, probed}.
+  busy: null,
   boardKey: null,   // position on the engine's board, or null when unknown
   forbidKey: null,  // position whose forbidden points were asked for
   forbid: new Map(),  // x * 32 + y -> reason, for forbidKey once answered
@@ -188,6 +190,7 @@ function onEngineLine(text) {
     return;
   }
   if (text.startsWith("MESSAGE depth ")) {
+    if (eng.busy) eng.busy.heard = true;
     if (analysisLive()) { readInfoLine(text.slice(8)); showAnalysis(); draw(); }
     return;
   }
@@ -235,10 +238,10 @@ function searchEnded(move) {
   if (b.kind === "analyse") {
     if (b.key === analysis.key && !b.stopping) analysis.ended = true;
     showAnalysis();
-  } else if (!b.stopping && b.key === positionKey() && !move) {
+  } else if ((!b.stopping || b.keepAnswer) && b.key === positionKey() && !move) {
     eng.noMoveKey = b.key;
     note("The engine found no move to play.", true);
-  } else if (!b.stopping && b.key === positionKey() && move) {
+  } else if ((!b.stopping || b.keepAnswer) && b.key === positionKey() && move) {
     if (!onBoard(move.x, move.y) || grid()[move.x][move.y]) note("the engine answered an impossible move " + move.x + "," + move.y, true);
     else play(move, false);
   }
@@ -304,24 +307,29 @@ function refresh() {
   showStatus();
 }
 
-function stopSearch() {
+// keepAnswer: the answer still counts (a move search that overran its time).
+function stopSearch(keepAnswer = false) {
   if (!eng.busy || eng.busy.stopping) return;
   eng.busy.stopping = true;
+  eng.busy.keepAnswer = keepAnswer;
   eng.busy.stoppedAt = Date.now();
   send(["YXSTOP"]);
   showAnalysis();
 }
 
-// A search that ends without a move sends nothing: when a stopped search has
-// not answered for a while, ask the engine (ABOUT is refused while it thinks).
+// A search that ends without a move (no legal move) sends nothing. So when a
+// search is silent from its start, or a stopped one does not answer, the page
+// asks: ABOUT is refused while the engine thinks and answered once it is idle.
 // A move search that overruns its time is stopped.
 setInterval(() => {
   const b = eng.busy;
   if (!b || !conn.ready) return;
-  if (!b.stopping && b.kind === "play" && Date.now() - b.started > b.ms + STOP_PROBE_MS) stopSearch();
-  if (b.stopping && Date.now() - b.stoppedAt > STOP_PROBE_MS) {
+  const now = Date.now();
+  if (!b.stopping && b.kind === "play" && now - b.started > b.ms + STOP_PROBE_MS) stopSearch(true);
+  const silent = !b.heard && !b.probed && now - b.started > STOP_PROBE_MS;
+  if (silent || (b.stopping && now - b.stoppedAt > STOP_PROBE_MS)) {
     b.probed = true;
-    b.stoppedAt = Date.now();
+    b.stoppedAt = now;
     send(["ABOUT"]);
   }
 }, 500);
@@ -385,7 +393,11 @@ function showStatus() {
 function play(m, byHand) {
   if (result()) { note("The game is over: take back or start a new game."); return false; }
   if (grid()[m.x][m.y]) return false;
-  if (byHand && !settings.analysing && engineColour() === toMove()) { note("Wait for the engine's move."); return false; }
+  if (byHand && !settings.analysing && engineColour() === toMove()) {
+    note(engineDown() ? "The engine is not running: restart it, or let nobody be the engine to play both sides."
+                      : "Wait for the engine's move.", engineDown());
+    return false;
+  }
   if (toMove() === BLACK && eng.forbidKnown && eng.forbidKey === positionKey() && eng.forbid.has(m.x * 32 + m.y)) {
     note(moveText(m) + " is forbidden to Black (" + REASON_NAME[eng.forbid.get(m.x * 32 + m.y)] + ").", true);
     return false;
@@ -421,6 +433,15 @@ function newGame(size) {
 function loadList() {
   const p = parseMoveList(ui.moves.value, game.size);
   if (p.error) { note("Move list: " + p.error + ".", true); return; }
+  const saved = game.moves;
+  for (let i = 1; i < p.moves.length; ++i) {
+    game.moves = p.moves.slice(0, i);
+    if (result()) {
+      game.moves = saved;
+      note("Move list: the game is over after move " + i + ".", true);
+      return;
+    }
+  }
   game.moves = p.moves;
   note("Set up " + p.moves.length + (p.moves.length === 1 ? " move." : " moves."));
   afterChange();
@@ -547,9 +568,12 @@ function showAnalysis() {
   else if (analysis.key !== positionKey()) summary = "Starting…";
   else {
     const top = analysis.lines[0];
-    summary = top ? "Depth " + top.depth + "-" + top.selDepth + ", " + top.nodes + " nodes, " + (top.ms / 1000).toFixed(1) + " s"
-                  : "Thinking…";
-    if (analysis.ended) summary += " (search finished)";
+    if (top) {
+      summary = "Depth " + top.depth + "-" + top.selDepth + ", " + top.nodes + " nodes, " + (top.ms / 1000).toFixed(1) + " s";
+      if (analysis.ended) summary += " (search finished)";
+    } else {
+      summary = analysis.ended ? "The engine has no move to analyse here." : "Thinking…";
+    }
   }
   ui["analysis-summary"].textContent = summary;
   if (!settings.analysing || analysis.key !== positionKey()) return;
@@ -568,6 +592,8 @@ function showAnalysis() {
     body.appendChild(tr);
   });
 }
+
+function engineDown() { return !conn.reachable || conn.state === "error" || conn.state === "exited"; }
 
 function updateEngineBox() {
   const dot = ui["engine-dot"];
