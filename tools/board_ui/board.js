@@ -351,8 +351,8 @@ async function poll() {
       await new Promise((resolve) => setTimeout(resolve, 2000));
       continue;
     }
-    if (data.last < conn.since) conn.since = 0;  // the server was restarted
-    else conn.since = data.last;
+    if (data.last < conn.since) data.lines = [];  // a new server: its history is not ours
+    conn.since = data.last;
     conn.state = data.state;
     conn.message = data.message;
     if (data.gen !== conn.gen) {
