@@ -40,6 +40,7 @@ TEST(CommandLoop, YxCommandsButYxResultSetGuiMode) {
       {"YXRESULT", 0},
       {"YXSWAP2STEP2", 1},
       {"YXSHOWINFO", 1},
+      {"YXSHOWFORBIDREASON", 1},
       {"YXBLOCKRESET", 1},
       {"YXSWAP2STEP2\nINFO GUI_MODE 0", 0},
       {"ABOUT", 0},

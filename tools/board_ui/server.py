@@ -96,7 +96,7 @@ class EngineBridge:
         try:
             os.makedirs(self.workdir, exist_ok=True)
             self.proc = subprocess.Popen(self.command, cwd=self.workdir, stdin=subprocess.PIPE,
-                                         stdout=subprocess.PIPE, stderr=subprocess.DEVNULL, bufsize=0)
+                                         stdout=subprocess.PIPE, stderr=subprocess.DEVNULL)
         except OSError as e:
             self._set_state("error", "engine could not be started: %s" % e)
             return
