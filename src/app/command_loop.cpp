@@ -58,6 +58,7 @@ void dispatch(Engine& engine, CommandId id, const std::string& arguments) {
     case CommandId::YXBLOCKRESET: engine.excludedSquares.clear(); break;
     case CommandId::YXBOARD: handleBoard(engine, false); break;
     case CommandId::YXSHOWFORBID: handleShowForbid(engine); break;
+    case CommandId::YXSHOWFORBIDREASON: handleShowForbidReason(engine); break;
     case CommandId::WRAPPER: engine.wrapperMode = 1; break;
     case CommandId::YXSWAP2STEP2: break;  // GUI mode only, set before dispatch
     case CommandId::YXNBEST: handleNBest(engine, arguments); break;

@@ -1,5 +1,5 @@
-// Commands that describe the game without changing it: YXSHOWFORBID (Black's
-// forbidden points), YXRESULT (who has won) and EVAL (the static threat
+// Commands that describe the game without changing it: YXSHOWFORBID and
+// YXSHOWFORBIDREASON (Black's forbidden points), YXRESULT (who has won) and EVAL (the static threat
 // assessment, run for its own sake).
 //
 // Threads: the command thread. YXRESULT may run while a search is thinking;
@@ -21,12 +21,22 @@ class Position;
 // those of class 1 in Black's threat list of the current state.
 std::string forbidText(const Position& pos);
 
+// The same squares in the same order, each with the rule it breaks:
+// "FORBID", then for every square a blank and "x,y,reason" with x and y in
+// decimal without leading zeros and the reason "33" (double three), "44"
+// (double four) or "6" (overline), then a final ".":
+// "FORBID 7,12,33 8,3,6." for those two squares, "FORBID ." for none (the
+// same empty answer as forbidText). One reason per square, the first of
+// overline, double four, double three that applies.
+std::string forbidReasonText(const Position& pos);
+
 // "BLACK" or "WHITE" when a five stands on the board (Black's when the number
 // of stones, blocks not counted, is odd), else "DRAW" when every square is
 // filled, else "NONE".
 std::string_view gameResult(const Position& pos);
 
-void handleShowForbid(Engine& engine);  // sends forbidText
+void handleShowForbid(Engine& engine);        // sends forbidText
+void handleShowForbidReason(Engine& engine);  // sends forbidReasonText
 void handleResult(Engine& engine);      // sends "MESSAGE RESULT " + gameResult
 void handleEval(Engine& engine);        // assesses the side to move, sends nothing
 

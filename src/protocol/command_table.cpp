@@ -14,7 +14,7 @@ constexpr std::string_view COMMAND_WORDS[COMMAND_COUNT] = {
     "TURN",    "",             "BENCH",        "YXRESULT",      "YXBLOCK",             // 15-19
     "YXBLOCKRESET", "YXBLOCKUNDO", "YXBOARD",  "YXHASHCLEAR",   "YXNBEST",             // 20-24
     "YXQUERYDATABASEALL", "YXSETDATABASE", "YXSHOWFORBID", "YXSHOWINFO", "YXSTOP",     // 25-29
-    "YXSWAP2STEP2",                                                                    // 30
+    "YXSWAP2STEP2", "YXSHOWFORBIDREASON",                                              // 30-31
 };
 
 // Indexed by InfoKey value, in lookup order.
@@ -33,7 +33,7 @@ bool runsDuringSearch(CommandId id) {
          id == CommandId::YXRESULT;
 }
 
-// The YX commands are numbered from YXRESULT (18) to YXSWAP2STEP2 (30).
+// The YX commands are numbered from YXRESULT (18) on.
 bool setsGuiMode(CommandId id) { return id > CommandId::YXRESULT; }
 
 CommandLine lookupCommand(std::string_view line) {

@@ -47,8 +47,9 @@ enum class CommandId : uint8_t {
   YXSHOWINFO = 28,
   YXSTOP = 29,
   YXSWAP2STEP2 = 30,
+  YXSHOWFORBIDREASON = 31,
 };
-constexpr int COMMAND_COUNT = 31;
+constexpr int COMMAND_COUNT = 32;
 
 // The word of a command ("" for UNKNOWN).
 std::string_view commandWord(CommandId id);

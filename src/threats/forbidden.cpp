@@ -157,4 +157,19 @@ int refineBlackClass(Position& pos, Square q, int cls) {
   }
 }
 
+// The forbidden class comes from the combined-class table (an overline or a
+// double four on one line), from two four lines (refineBlackClass, class 8),
+// or from two real threes; the line codes tell the first two apart.
+ForbiddenReason forbiddenReason(const Position& pos, Square q) {
+  const int black = pos.blackIndex();
+  bool doubleFourLine = false;
+  for (int d = 0; d < 4; ++d) {
+    const int code = codeOf(pos.entry(q, d), black);
+    if (code == CODE_OVERLINE) return ForbiddenReason::OVERLINE;
+    doubleFourLine |= code == CODE_DOUBLE_FOUR_LINE;
+  }
+  if (doubleFourLine || blackLines(pos, q).fours >= 2) return ForbiddenReason::DOUBLE_FOUR;
+  return ForbiddenReason::DOUBLE_THREE;
+}
+
 }  // namespace tavlik

@@ -52,4 +52,12 @@ int countRealThrees(Position& pos, Square q);
 // direction `dir` (the direction of the three it completes).
 bool isRealFourPoint(Position& pos, Square point, int dir);
 
+// The rule a forbidden point breaks.
+enum class ForbiddenReason : uint8_t { DOUBLE_THREE, DOUBLE_FOUR, OVERLINE };
+
+// Which rule Black's move on q breaks, for a square whose class for Black is
+// forbidden. When several apply, one is named: an overline first, then a
+// double four (on one line or on two), else a double three.
+ForbiddenReason forbiddenReason(const Position& pos, Square q);
+
 }  // namespace tavlik

@@ -18,7 +18,7 @@ Lines runScript(Engine& engine) {
 
 TEST(CommandLoop, SearchModeGuardLetsOnlyFourCommandsThrough) {
   test::WorkDirectory dir;
-  Engine engine(test::testSearch(), "turn 7,7\nINFO TIMEOUT_TURN 5\nYXSTOP\nYXRESULT\nyxshowforbid\nEND\nABOUT", -1);
+  Engine engine(test::testSearch(), "turn 7,7\nINFO TIMEOUT_TURN 5\nYXSTOP\nYXRESULT\nyxshowforbid\nYXSHOWFORBIDREASON\nEND\nABOUT", -1);
   engine.thinking = 1;
   const Lines replies = runScript(engine);
   EXPECT_EQ(replies, (Lines{
@@ -26,6 +26,7 @@ TEST(CommandLoop, SearchModeGuardLetsOnlyFourCommandsThrough) {
                          "MESSAGE : BAD COMMAND INFO TIMEOUT_TURN 5 IN SEARCH MODE",
                          "MESSAGE RESULT NONE",
                          "MESSAGE : BAD COMMAND YXSHOWFORBID IN SEARCH MODE",
+                         "MESSAGE : BAD COMMAND YXSHOWFORBIDREASON IN SEARCH MODE",
                      }));
   EXPECT_EQ(engine.timeoutTurn, 0);
   EXPECT_EQ(engine.guiMode, 1);  // from YXSTOP; the refused YXSHOWFORBID changed nothing
@@ -40,6 +41,7 @@ TEST(CommandLoop, YxCommandsButYxResultSetGuiMode) {
       {"YXRESULT", 0},
       {"YXSWAP2STEP2", 1},
       {"YXSHOWINFO", 1},
+      {"YXSHOWFORBIDREASON", 1},
       {"YXBLOCKRESET", 1},
       {"YXSWAP2STEP2\nINFO GUI_MODE 0", 0},
       {"ABOUT", 0},

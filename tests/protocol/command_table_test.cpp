@@ -20,7 +20,7 @@ TEST(LookupCommand, EveryWordIsRecognisedAloneAndWithArguments) {
     EXPECT_EQ(lookupCommand(word + "\t1").id, CommandId::UNKNOWN);
     EXPECT_EQ(lookupCommand(word + "X").id, CommandId::UNKNOWN);
   }
-  EXPECT_EQ(words, 30);
+  EXPECT_EQ(words, 31);
 }
 
 TEST(LookupCommand, WordMustEndAtASpaceOrTheLineEnd) {
@@ -39,6 +39,9 @@ TEST(LookupCommand, WordMustEndAtASpaceOrTheLineEnd) {
       {"START15", CommandId::UNKNOWN, ""},
       {"START\t15", CommandId::UNKNOWN, ""},
       {"BOARDS", CommandId::UNKNOWN, ""},
+      {"YXSHOWFORBID", CommandId::YXSHOWFORBID, ""},
+      {"YXSHOWFORBIDREASON", CommandId::YXSHOWFORBIDREASON, ""},
+      {"YXSHOWFORBIDR", CommandId::UNKNOWN, ""},
       {" START 15", CommandId::UNKNOWN, ""},  // lines arrive trimmed
       {"start 15", CommandId::UNKNOWN, ""},   // and upper-cased
       {"END   ", CommandId::END, ""},

@@ -1,4 +1,5 @@
-// Describing the game: Black's forbidden points (YXSHOWFORBID), the result
+// Describing the game: Black's forbidden points (YXSHOWFORBID and
+// YXSHOWFORBIDREASON), the result
 // (YXRESULT) and EVAL, on boards drawn as text and through the command loop.
 #include "protocol/analysis_commands.h"
 
@@ -72,6 +73,41 @@ TEST(ForbidList, ListsBlacksForbiddenSquaresInSquareOrder) {
     const auto pos = boardFromText(c.drawing, c.setup);
     EXPECT_EQ(forbidText(*pos), c.expected) << c.name << "\n" << boardToText(*pos);
   }
+}
+
+// One forbidden point of each kind for Black (X): an overline at (5,1), a
+// double four on one line at (5,6), a double three at (3,11) and a double
+// four on two lines at (11,13).
+constexpr const char* EACH_REASON = R"(
+  . . . . . . . . . . . . . . .
+  . . X X X . X X . . . . . . .
+  . . . . . . . . . . . . . . .
+  . . . . . . . . . . . . . . .
+  . . . . . . . . . . . . . . .
+  . . . . . . . . . . . . . . .
+  . X . X X . . X . . . . . . .
+  . . . . . . . . . . . . . . .
+  . . . . . . . . . . . . . . .
+  . . . . . . . . . . . . . . .
+  . . . . . . . . . . . X . . .
+  . . . . X X . . . . . X . . .
+  . . . X . . . . . . . X . . .
+  . . . X . . . . X X X . . . O
+  . . . . . . . . . . . . O O O)";
+
+TEST(ForbidList, ReasonsComeWithTheSameSquaresInTheSameOrder) {
+  const DrawnCase cases[] = {
+      {"empty board", EMPTY_SEVEN, {}, "FORBID ."},
+      {"each reason, X is Black", EACH_REASON, {.black = COLOUR_X}, "FORBID 3,11,33 5,1,6 5,6,44 11,13,44."},
+      {"X is White: nothing is forbidden", EACH_REASON, {.black = COLOUR_O}, "FORBID ."},
+      {"two double threes", TWO_DOUBLE_THREES, {.black = COLOUR_X}, "FORBID 4,10,33 9,3,33."},
+  };
+  for (const DrawnCase& c : cases) {
+    const auto pos = boardFromText(c.drawing, c.setup);
+    EXPECT_EQ(forbidReasonText(*pos), c.expected) << c.name << "\n" << boardToText(*pos);
+  }
+  // The squares are those YXSHOWFORBID lists.
+  EXPECT_EQ(forbidText(*boardFromText(EACH_REASON, {.black = COLOUR_X})), "FORBID 0311050105061113.");
 }
 
 TEST(GameResult, FiveOnTheBoardByStoneCountThenFullBoard) {
@@ -160,6 +196,14 @@ TEST(ForbidList, CommandOnABoardWhereTheOpponentIsBlack) {
   GameSession game(
       "START 11\nYXBOARD\n5,3,2\n10,10,1\n5,4,2\n0,0,1\n3,5,2\n0,10,1\n4,5,2\nDONE\nYXSHOWFORBID\nEVAL");
   EXPECT_EQ(game.replies, (Lines{"OK", "FORBID 0505."}));
+  EXPECT_EQ(game.engine.guiMode, 1);
+}
+
+TEST(ForbidList, ReasonCommandSetsGuiModeAndKeepsTheBoard) {
+  GameSession game(
+      "START 11\nPLAY 0,0\nYXSHOWFORBIDREASON\nTAKEBACK 0,0\nYXBOARD\n5,3,2\n10,10,1\n5,4,2\n0,0,1\n3,5,2\n0,10,1\n"
+      "4,5,2\nDONE\nYXSHOWFORBIDREASON\nyxshowforbidreason 1\nYXSHOWFORBID");
+  EXPECT_EQ(game.replies, (Lines{"OK", "FORBID .", "OK", "FORBID 5,5,33.", "FORBID 5,5,33.", "FORBID 0505."}));
   EXPECT_EQ(game.engine.guiMode, 1);
 }
 
