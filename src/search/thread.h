@@ -15,8 +15,6 @@
 // startThinking writes a thread's data only while it is parked.
 #pragma once
 
-#include <pthread.h>
-
 #include <atomic>
 #include <condition_variable>
 #include <cstdint>
@@ -25,6 +23,7 @@
 #include <vector>
 
 #include "board/position.h"
+#include "platform/platform.h"
 #include "search/history.h"
 #include "search/limits.h"
 #include "search/root_move.h"
@@ -76,7 +75,7 @@ class SearchThread {
   bool exitRequested_ = false;
   bool searching_ = true;
   bool launched_ = false;
-  pthread_t thread_{};
+  platform::Thread thread_;
 };
 
 class MainThread : public SearchThread {
