@@ -4,7 +4,6 @@
 #include <fcntl.h>
 #include <pthread.h>
 #include <sys/mman.h>
-#include <sys/resource.h>
 #include <sys/sysinfo.h>
 #include <unistd.h>
 
@@ -113,13 +112,22 @@ void freeLarge(const MemoryBlock& block) {
 
 uint64_t availableMemory() { return std::min(systemAvailable(), cgroupRoom()); }
 
+// "VmRSS:  1234 kB" (resident now) and "VmHWM:  5678 kB" (its high-water
+// mark) from /proc/self/status.
 ProcessMemory processMemory() {
   ProcessMemory memory;
-  std::ifstream statm("/proc/self/statm");  // sizes in pages: total, resident, ...
-  uint64_t total = 0, resident = 0;
-  if (statm >> total >> resident) memory.current = resident * uint64_t(sysconf(_SC_PAGESIZE));
-  rusage usage{};
-  if (getrusage(RUSAGE_SELF, &usage) == 0) memory.peak = uint64_t(usage.ru_maxrss) * 1024;  // KiB on Linux
+  std::ifstream in("/proc/self/status");
+  std::string name;
+  uint64_t kib = 0;
+  std::string unit;
+  while (in >> name) {
+    if (name != "VmRSS:" && name != "VmHWM:") {
+      in.ignore(1 << 20, '\n');
+      continue;
+    }
+    if (!(in >> kib >> unit)) break;
+    (name == "VmRSS:" ? memory.current : memory.peak) = kib * 1024;
+  }
   memory.peak = std::max(memory.peak, memory.current);
   return memory;
 }

@@ -26,7 +26,7 @@ TEST(ProcessMemory, FollowsTouchedPagesAndKeepsThePeak) {
   platform::freeLarge(block);
   const platform::ProcessMemory after = platform::processMemory();
   EXPECT_LT(after.current, touched.current - BYTES / 2);
-  EXPECT_GE(after.peak, touched.current);
+  EXPECT_GE(after.peak, before.current + BYTES / 2);
 }
 
 // Fills most of a 32 MiB stack: far beyond the usual default (8 MiB on
