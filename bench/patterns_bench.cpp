@@ -1,22 +1,18 @@
 // Building the line-pattern tables: the cold start-up cost (time and memory)
 // and the cost of one full build of both sets.
 #include <benchmark/benchmark.h>
-#include <sys/resource.h>
 
 #include <chrono>
 #include <memory>
 
 #include "board/pattern_build.h"
 #include "board/patterns.h"
+#include "platform/platform.h"
 
 namespace tavlik {
 namespace {
 
-double peakRssMiB() {
-  rusage usage{};
-  getrusage(RUSAGE_SELF, &usage);
-  return double(usage.ru_maxrss) / 1024.0;  // ru_maxrss is in KiB
-}
+double peakRssMiB() { return double(platform::processMemory().peak) / double(1 << 20); }
 
 // The start-up path: initPatternTables from a process that has not built the
 // tables yet. Run it alone (--benchmark_filter=Cold) for a cold figure; the

@@ -7,8 +7,9 @@
 #include "app/command_loop.h"
 #include "app/options.h"
 #include "app/usage.h"
-#include "database/database_commands.h"
 #include "board/patterns.h"
+#include "database/database_commands.h"
+#include "platform/platform.h"
 #include "protocol/bench.h"
 #include "protocol/engine.h"
 #include "protocol/fatal.h"
@@ -22,6 +23,7 @@ int main(int argc, char** argv) {
   using namespace tavlik;
 
   installTerminationHandler();
+  platform::setUpStandardStreams();
   seedRandomGenerator();
   const std::vector<std::string> words(argv + 1, argv + argc);
   const StartOptions options = readOptions(words);

@@ -1,7 +1,7 @@
 #include "app/options.h"
 
+#include <cctype>
 #include <climits>
-#include <strings.h>
 
 #include "protocol/parse.h"
 
@@ -9,7 +9,13 @@ namespace tavlik {
 
 namespace {
 
-bool sameWord(const std::string& word, const char* keyword) { return strcasecmp(word.c_str(), keyword) == 0; }
+// Case-insensitive comparison with an upper-case keyword.
+bool sameWord(const std::string& word, const char* keyword) {
+  size_t i = 0;
+  for (; i < word.size() && keyword[i]; ++i)
+    if (std::toupper(static_cast<unsigned char>(word[i])) != keyword[i]) return false;
+  return i == word.size() && !keyword[i];
+}
 
 // atoi-like: optional sign and leading digits, anything else 0; saturated to int.
 int64_t toInt(const std::string& text) {

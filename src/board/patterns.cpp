@@ -1,13 +1,11 @@
 #include "board/patterns.h"
 
-#include <sys/mman.h>
-
-#include <cstdlib>
 #include <mutex>
 #include <new>
 
 #include "board/move.h"
 #include "board/pattern_build.h"
+#include "platform/platform.h"
 
 namespace tavlik {
 
@@ -22,7 +20,6 @@ namespace {
 constexpr size_t LINE_BYTES = WINDOW_COUNT * sizeof(LineEntry);
 constexpr size_t MASK_BYTES = WINDOW_COUNT * sizeof(uint16_t);
 constexpr size_t TABLE_BYTES = 2 * LINE_BYTES + 2 * MASK_BYTES;
-constexpr size_t HUGE_PAGE = size_t(2) << 20;
 
 PatternSetBuffers sets[2];  // [0] Black = X, [1] Black = O
 
@@ -30,12 +27,11 @@ std::once_flag tablesBuilt;
 std::once_flag combinedFilled;
 
 void buildTables() {
-  void* block = std::aligned_alloc(HUGE_PAGE, TABLE_BYTES);
-  if (!block) throw std::bad_alloc();
-#ifdef MADV_HUGEPAGE
-  madvise(block, TABLE_BYTES, MADV_HUGEPAGE);  // fewer page faults while filling; a hint only
-#endif
-  char* bytes = static_cast<char*>(block);
+  // Huge pages where available: fewer page faults while filling, fewer
+  // address-translation misses while searching.
+  const platform::MemoryBlock block = platform::allocateLarge(TABLE_BYTES);
+  if (!block.data) throw std::bad_alloc();
+  char* bytes = static_cast<char*>(block.data);
   sets[0] = {reinterpret_cast<LineEntry*>(bytes), reinterpret_cast<uint16_t*>(bytes + 2 * LINE_BYTES)};
   sets[1] = {reinterpret_cast<LineEntry*>(bytes + LINE_BYTES),
              reinterpret_cast<uint16_t*>(bytes + 2 * LINE_BYTES + MASK_BYTES)};

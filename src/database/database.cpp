@@ -7,7 +7,9 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
-#include <unistd.h>
+#include <system_error>
+
+#include "platform/platform.h"
 
 namespace tavlik {
 
@@ -230,7 +232,7 @@ std::string writeFile(const std::string& path, const std::vector<DatabaseRecord>
   const uint8_t countField[4] = {uint8_t(count), uint8_t(count >> 8), uint8_t(count >> 16), uint8_t(count >> 24)};
   bool ok = std::fwrite(countField, 1, 4, f) == 4;
   for (const DatabaseRecord& r : records) ok = ok && std::fwrite(r.bytes.data(), 1, r.bytes.size(), f) == r.bytes.size();
-  ok = ok && std::fflush(f) == 0 && fsync(fileno(f)) == 0;
+  ok = ok && platform::flushToDisk(f);
   int error = ok ? 0 : errno;
   if (std::fclose(f) != 0 && ok) {
     ok = false;
@@ -254,14 +256,19 @@ std::string saveDatabase(OpeningDatabase& db) {
   if (fs::is_directory(target)) return failure("replace", db.path_, EISDIR);
 
   if (std::string error = writeFile(temporary, db.records_); !error.empty()) return error;
-  if (fs::exists(target) && std::rename(db.path_.c_str(), backup.c_str()) != 0) {
-    std::string error = failure("back up", db.path_, errno);
+  // filesystem::rename replaces an existing target on every system (the C
+  // library's rename does not on Windows).
+  std::error_code backedUp, replaced;
+  if (fs::exists(target)) fs::rename(db.path_, backup, backedUp);
+  if (backedUp) {
+    std::string error = failure("back up", db.path_, backedUp.value());
     std::remove(temporary.c_str());
     return error;
   }
-  if (std::rename(temporary.c_str(), db.path_.c_str()) != 0) {
-    std::string error = failure("replace", db.path_, errno);
-    if (fs::exists(target)) std::rename(backup.c_str(), db.path_.c_str());
+  fs::rename(temporary, db.path_, replaced);
+  if (replaced) {
+    std::string error = failure("replace", db.path_, replaced.value());
+    if (fs::exists(target)) fs::rename(backup, db.path_, backedUp);
     std::remove(temporary.c_str());
     return error;
   }

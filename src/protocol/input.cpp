@@ -1,12 +1,10 @@
 #include "protocol/input.h"
 
-#include <unistd.h>
-
 #include <algorithm>
-#include <cerrno>
 #include <cstring>
 #include <thread>
 
+#include "platform/platform.h"
 #include "protocol/parse.h"
 
 namespace tavlik {
@@ -67,8 +65,7 @@ void readInput(InputQueue& queue, int fd) {
   std::string line;
   bool stopped = queue.stopRequested();
   while (!stopped) {
-    const ssize_t count = ::read(fd, buffer, sizeof buffer);
-    if (count < 0 && errno == EINTR) continue;
+    const ptrdiff_t count = platform::readInput(fd, buffer, sizeof buffer);
     if (count <= 0) {
       // End of input or a read error: a last line without a line feed still counts.
       if (!line.empty()) deliverLine(queue, line);

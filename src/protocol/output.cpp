@@ -1,15 +1,13 @@
 #include "protocol/output.h"
 
-#include <fcntl.h>
-#include <sys/time.h>
-#include <unistd.h>
-
+#include <chrono>
 #include <cstdio>
 #include <cstring>
 #include <ctime>
 #include <filesystem>
 #include <mutex>
 
+#include "platform/platform.h"
 #include "protocol/engine.h"
 
 namespace tavlik {
@@ -26,12 +24,6 @@ std::mutex& stdoutLock() {
   return lock;
 }
 
-std::tm localTime(time_t seconds) {
-  std::tm calendar{};
-  localtime_r(&seconds, &calendar);
-  return calendar;
-}
-
 }  // namespace
 
 void Logger::createFolder() {
@@ -40,7 +32,7 @@ void Logger::createFolder() {
 }
 
 std::string Logger::fileName() {
-  const std::tm today = localTime(std::time(nullptr));
+  const std::tm today = platform::localTime(std::time(nullptr));
   char name[64];
   std::snprintf(name, sizeof name, "%s%04d-%02d-%02d.txt", FOLDER, today.tm_year + 1900, today.tm_mon + 1,
                 today.tm_mday);
@@ -48,14 +40,14 @@ std::string Logger::fileName() {
 }
 
 void Logger::write(std::string_view text) {
-  timeval now{};
-  gettimeofday(&now, nullptr);
-  const std::tm calendar = localTime(now.tv_sec);
+  using namespace std::chrono;
+  const int64_t nowMillis = duration_cast<milliseconds>(system_clock::now().time_since_epoch()).count();
+  const std::tm calendar = platform::localTime(std::time_t(nowMillis / 1000));
 
   char line[LINE_BYTES];
   size_t length = std::strftime(line, sizeof line, "%Y-%m-%dT%H:%M:%S", &calendar);
   length += size_t(std::snprintf(line + length, sizeof line - length, ".%03u [%s]: ",
-                                 unsigned(now.tv_usec / 1000 % 1000), "COMMON"));
+                                 unsigned(nowMillis % 1000), "COMMON"));
   // Room for the text, keeping the line feed and the terminator of the buffer.
   const size_t room = sizeof line - 2 - length;
   const size_t kept = std::min(text.size(), room);
@@ -64,10 +56,7 @@ void Logger::write(std::string_view text) {
   line[length++] = '\n';
 
   std::lock_guard<std::mutex> guard(logLock());
-  const int fd = ::open(fileName().c_str(), O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC, 0600);
-  if (fd < 0) return;
-  [[maybe_unused]] const ssize_t written = ::write(fd, line, length);
-  ::close(fd);
+  platform::appendToFile(fileName().c_str(), line, length);
 }
 
 void logExchange(std::string_view mark, std::string_view text) {

@@ -8,7 +8,8 @@
 //
 // with the marks "<-" (a line taken from the input queue), "->" (a line sent)
 // and "bestmove" (the search's final choice). The file is opened and closed
-// for every line; a line that cannot be written is lost silently.
+// for every line; a line that cannot be written is lost silently. The Windows
+// build writes it in text mode, so its lines end in CR LF there.
 //
 // Threads: every function here may be called from any thread. printLine holds
 // one lock for the whole line, so lines from two threads never interleave;
@@ -42,7 +43,8 @@ class Logger {
 // Logs mark + " : " + text.
 void logExchange(std::string_view mark, std::string_view text);
 
-// Writes text, a line feed and a flush to standard output as one unit.
+// Writes text, a line feed and a flush to standard output as one unit
+// (standard output is in text mode on Windows: the line ends in CR LF there).
 void printLine(std::string_view text);
 
 }  // namespace tavlik

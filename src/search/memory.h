@@ -1,15 +1,15 @@
 // Large zeroed memory blocks for the transposition table, and how much memory
 // the machine can still provide.
 //
-// A block is mapped straight from the system, so it starts zeroed and its
-// pages are only committed when touched. Blocks of 2 MiB or more are aligned
-// to 2 MiB and marked for transparent huge pages where the system offers
-// them, which cuts address-translation misses on a table of hundreds of MiB;
-// smaller blocks are page aligned (so always cache-line aligned).
+// A block comes straight from the system (platform::allocateLarge), so it
+// starts zeroed. Blocks of 2 MiB or more are aligned to 2 MiB and backed by
+// huge pages where the system offers them, which cuts address-translation
+// misses on a table of hundreds of MiB; smaller blocks are page aligned (so
+// always cache-line aligned).
 //
-// Because pages are committed lazily, a block larger than the machine can hold
-// may seem to allocate and then get the process killed when touched. Callers
-// that must not die ask memoryCanHold() first.
+// On Linux pages are committed lazily, so a block larger than the machine can
+// hold may seem to allocate and then get the process killed when touched.
+// Callers that must not die ask memoryCanHold() first.
 #pragma once
 
 #include <cstdint>

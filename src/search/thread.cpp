@@ -22,7 +22,7 @@ SearchThread::SearchThread(SearchContext& owner, size_t index)
 SearchThread::~SearchThread() {
   if (!launched_) return;
   requestExit();
-  pthread_join(thread_, nullptr);
+  thread_.join();
 }
 
 void* SearchThread::threadEntry(void* self) {
@@ -31,13 +31,9 @@ void* SearchThread::threadEntry(void* self) {
 }
 
 // The standard thread class cannot choose its stack size; the search needs a
-// large one, so the thread is started through pthreads directly.
+// large one, so the thread is started through the platform layer.
 void SearchThread::launch() {
-  pthread_attr_t attributes;
-  pthread_attr_init(&attributes);
-  pthread_attr_setstacksize(&attributes, SEARCH_STACK_BYTES);
-  const int error = pthread_create(&thread_, &attributes, &SearchThread::threadEntry, this);
-  pthread_attr_destroy(&attributes);
+  const int error = thread_.start(&SearchThread::threadEntry, this, SEARCH_STACK_BYTES);
   if (error) throw std::system_error(error, std::generic_category(), "cannot start the search thread");
   launched_ = true;
   waitForSearchFinished();

@@ -16,8 +16,6 @@
 // main thread reads the helpers' root moves only after they have parked.
 #pragma once
 
-#include <pthread.h>
-
 #include <atomic>
 #include <condition_variable>
 #include <cstdint>
@@ -26,6 +24,7 @@
 #include <vector>
 
 #include "board/position.h"
+#include "platform/platform.h"
 #include "search/history.h"
 #include "search/limits.h"
 #include "search/root_move.h"
@@ -92,7 +91,7 @@ class SearchThread {
   bool exitRequested_ = false;
   bool searching_ = true;
   bool launched_ = false;
-  pthread_t thread_{};
+  platform::Thread thread_;
 };
 
 class MainThread : public SearchThread {

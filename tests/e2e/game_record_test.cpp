@@ -32,6 +32,11 @@ Lines session(const Lines& lines, bool end = true) {
     if (!line.starts_with("MESSAGE depth") && !line.starts_with("MESSAGE :-")) replies.push_back(line);
   };
   EXPECT_TRUE(engine.writeLine("INFO MAX_DEPTH 1"));
+  // Wait until the engine is up, so that the time allowed for an answer below
+  // goes to the search alone (start-up is slow under an emulator).
+  EXPECT_TRUE(engine.writeLine("ABOUT"));
+  const std::optional<std::string> about = engine.readLine();
+  EXPECT_TRUE(about && about->starts_with("name=")) << about.value_or("no reply");
   bool inBoard = false;
   for (const std::string& line : lines) {
     EXPECT_TRUE(engine.writeLine(line));

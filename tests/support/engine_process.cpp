@@ -36,6 +36,31 @@ std::string readFile(const fs::path& path) {
 
 }  // namespace
 
+std::vector<std::string> engineCommand() {
+  std::vector<std::string> words;
+  if (const char* command = std::getenv("TAVLIK_ENGINE")) {
+    std::istringstream in(command);
+    for (std::string word; in >> word;) words.push_back(word);
+  }
+  if (words.empty()) words.push_back(TAVLIK_BINARY);
+  return words;
+}
+
+std::string_view engineLineEnd() {
+  const char* eol = std::getenv("TAVLIK_ENGINE_EOL");
+  return eol && std::string_view(eol) == "CRLF" ? "\r\n" : "\n";
+}
+
+namespace {
+
+// A line as the engine wrote it, without the CR of its CR LF.
+std::string withoutLineEnd(std::string_view line) {
+  if (engineLineEnd() == "\r\n" && line.ends_with('\r')) line.remove_suffix(1);
+  return std::string(line);
+}
+
+}  // namespace
+
 std::vector<std::string> splitLines(std::string_view text) {
   std::vector<std::string> lines;
   while (!text.empty()) {
@@ -58,7 +83,7 @@ std::optional<std::string> logLineText(std::string_view line) {
   return std::string(line.substr(SHAPE.size()));
 }
 
-EngineProcess::EngineProcess(const std::vector<std::string>& arguments, const std::string& binary) {
+EngineProcess::EngineProcess(const std::vector<std::string>& arguments) {
   // Writing to an engine that has exited must fail, not kill the test.
   signal(SIGPIPE, SIG_IGN);
 
@@ -72,9 +97,10 @@ EngineProcess::EngineProcess(const std::vector<std::string>& arguments, const st
   const int errorFd = open(errorPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
 
   // Everything the child needs is prepared before fork.
+  std::vector<std::string> command = engineCommand();
+  command.insert(command.end(), arguments.begin(), arguments.end());
   std::vector<char*> argv;
-  argv.push_back(const_cast<char*>(binary.c_str()));
-  for (const std::string& a : arguments) argv.push_back(const_cast<char*>(a.c_str()));
+  for (std::string& word : command) argv.push_back(word.data());
   argv.push_back(nullptr);
 
   pid = fork();
@@ -83,7 +109,7 @@ EngineProcess::EngineProcess(const std::vector<std::string>& arguments, const st
     dup2(toEngine[0], 0);
     dup2(fromEngine[1], 1);
     if (errorFd >= 0) dup2(errorFd, 2);
-    execv(binary.c_str(), argv.data());
+    execvp(argv[0], argv.data());
     _exit(127);
   }
   close(toEngine[0]);
@@ -111,6 +137,7 @@ bool EngineProcess::drainOutput() {
   const ssize_t count = read(outputFd, buffer, sizeof buffer);
   if (count > 0) {
     pending.append(buffer, size_t(count));
+    received.append(buffer, size_t(count));
     return true;
   }
   if (count < 0 && errno == EINTR) return true;
@@ -150,7 +177,7 @@ std::optional<std::string> EngineProcess::readLine(Millis timeout) {
   while (true) {
     const size_t feed = pending.find('\n');
     if (feed != std::string::npos) {
-      std::string line = pending.substr(0, feed);
+      std::string line = withoutLineEnd(std::string_view(pending).substr(0, feed));
       pending.erase(0, feed + 1);
       return line;
     }
@@ -216,7 +243,11 @@ std::string EngineProcess::logText() const {
   return text;
 }
 
-std::vector<std::string> EngineProcess::logLines() const { return splitLines(logText()); }
+std::vector<std::string> EngineProcess::logLines() const {
+  std::vector<std::string> lines = splitLines(logText());
+  for (std::string& line : lines) line = withoutLineEnd(line);
+  return lines;
+}
 
 std::string EngineProcess::stderrText() const { return readFile(workDir + "/stderr.txt"); }
 

@@ -4,6 +4,13 @@
 // standard error goes to a file in that directory. Every wait has a timeout
 // and the process is killed when the object goes away, so a test never hangs.
 //
+// The engine under test is the binary this suite was built with, unless the
+// environment names another command: TAVLIK_ENGINE="wine /path/pbrain-tavlik.exe"
+// runs the Windows build under Wine (words split at spaces). That build ends
+// its lines with CR LF; with TAVLIK_ENGINE_EOL=CRLF the harness expects that,
+// takes the CR off every line it returns (output and log) and keeps the raw
+// bytes for tests of the line endings themselves.
+//
 //   EngineProcess engine({"COMMANDS", "START#15"});
 //   engine.writeLine("ABOUT");
 //   EXPECT_TRUE(engine.expectLine("..."));
@@ -28,8 +35,8 @@ class EngineProcess {
   // Generous, for the sanitizer build; a passing test never waits this long.
   static constexpr Millis TIMEOUT{10000};
 
-  // Starts the binary (by default the engine this test suite was built with).
-  explicit EngineProcess(const std::vector<std::string>& arguments = {}, const std::string& binary = TAVLIK_BINARY);
+  // Starts the engine under test (see above) with `arguments`.
+  explicit EngineProcess(const std::vector<std::string>& arguments = {});
   ~EngineProcess();
   EngineProcess(const EngineProcess&) = delete;
   EngineProcess& operator=(const EngineProcess&) = delete;
@@ -43,7 +50,7 @@ class EngineProcess {
   // Ends the engine's standard input.
   void closeInput();
 
-  // The next output line without its line feed; nothing on timeout or when
+  // The next output line without its line ending; nothing on timeout or when
   // the output has ended.
   std::optional<std::string> readLine(Millis timeout = TIMEOUT);
 
@@ -64,13 +71,17 @@ class EngineProcess {
   const std::string& directory() const { return workDir; }
 
   // Every log file of the run, oldest first, concatenated (normally one: the
-  // day's file), and its names.
+  // day's file) with its line endings as written, its lines without them,
+  // and its names.
   std::string logText() const;
   std::vector<std::string> logLines() const;
   std::vector<std::string> logFileNames() const;
 
   // What the engine wrote to standard error.
   std::string stderrText() const;
+
+  // Every byte the engine wrote to standard output so far, line endings as sent.
+  const std::string& rawOutput() const { return received; }
 
  private:
   // Reads what the engine has written into `pending`; false at end of output.
@@ -81,9 +92,17 @@ class EngineProcess {
   int inputFd = -1;   // our end of the engine's standard input
   int outputFd = -1;  // our end of the engine's standard output
   bool outputEnded = false;
-  std::string pending;  // output read but not yet returned
+  std::string pending;   // output read but not yet returned
+  std::string received;  // all output read
   std::optional<int> exitStatus;
 };
+
+// The engine command: TAVLIK_ENGINE's words, or the binary of this build.
+std::vector<std::string> engineCommand();
+
+// The line ending the engine under test writes: "\r\n" when
+// TAVLIK_ENGINE_EOL=CRLF, else "\n".
+std::string_view engineLineEnd();
 
 // Splits text into lines at line feeds (a final line feed ends the last line).
 std::vector<std::string> splitLines(std::string_view text);
