@@ -1,9 +1,11 @@
 #include "search/memory.h"
 
+#include <malloc.h>
 #include <sys/mman.h>
 #include <sys/sysinfo.h>
 
 #include <algorithm>
+#include <cstdlib>
 #include <fstream>
 #include <string>
 
@@ -122,6 +124,23 @@ void LargeBlock::release() {
   if (data_) munmap(data_, size_);
   data_ = nullptr;
   size_ = 0;
+}
+
+uint64_t processVirtualBytes() {
+  // "VmSize:   123456 kB" in /proc/self/status.
+  std::ifstream in("/proc/self/status");
+  std::string line;
+  while (std::getline(in, line)) {
+    if (!line.starts_with("VmSize:")) continue;
+    return std::strtoull(line.c_str() + 7, nullptr, 10) * 1024;
+  }
+  return 0;
+}
+
+void limitAllocatorArenas() {
+#ifdef M_ARENA_MAX
+  mallopt(M_ARENA_MAX, 1);
+#endif
 }
 
 uint64_t availableMemory() { return std::min(systemAvailable(), cgroupRoom()); }

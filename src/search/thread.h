@@ -36,7 +36,7 @@ class SearchListener;
 
 constexpr size_t MAX_THREADS = 1;
 // Search threads recurse up to MAX_PLY plies with a move list in every frame.
-constexpr size_t SEARCH_STACK_BYTES = 64u << 20;
+constexpr size_t SEARCH_STACK_BYTES = 16u << 20;
 
 class SearchThread {
  public:
