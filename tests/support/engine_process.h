@@ -15,6 +15,7 @@
 #include <sys/types.h>
 
 #include <chrono>
+#include <cstdint>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -60,6 +61,9 @@ class EngineProcess {
   // when a signal ended it, nothing on timeout.
   std::optional<int> waitExit(Millis timeout = TIMEOUT);
 
+  // The engine's process id (to signal it or read its /proc entry).
+  pid_t processId() const { return pid; }
+
   // The temporary working directory.
   const std::string& directory() const { return workDir; }
 
@@ -84,6 +88,14 @@ class EngineProcess {
   std::string pending;  // output read but not yet returned
   std::optional<int> exitStatus;
 };
+
+// Peak memory of a running process, from /proc/<pid>/status (Linux only):
+// the peak resident set (VmHWM) and the peak address space (VmPeak), bytes.
+struct PeakMemory {
+  uint64_t residentBytes = 0;
+  uint64_t virtualBytes = 0;
+};
+std::optional<PeakMemory> peakMemory(pid_t pid);
 
 // Splits text into lines at line feeds (a final line feed ends the last line).
 std::vector<std::string> splitLines(std::string_view text);
