@@ -92,14 +92,15 @@ bool resizeHashTable(Engine& engine, uint64_t bytes) {
 bool applyMemoryLimit(Engine& engine, uint64_t limit) {
   const uint64_t fitting = tableBytesWithin(limit, processFootprint(TT.mappedBytes()));
   uint32_t clusters = TranspositionTable::clustersFor(limit);
-  while (clusters > TranspositionTable::MIN_CLUSTERS && uint64_t(clusters) * sizeof(TTCluster) > fitting) clusters >>= 1;
+  while (clusters > TranspositionTable::MIN_CLUSTERS && uint64_t(clusters) * sizeof(TTCluster) > fitting)
+    clusters >>= 1;
   if (uint64_t(clusters) * sizeof(TTCluster) > fitting)
     engine.sendText("ERROR max_memory " + std::to_string(limit) + " is below what the engine needs; " +
                     "going on with the smallest hash table");
   return resizeHashTable(engine, limit, clusters);
 }
 
-// The value error of a key, once.
+// Answers a value that the key's setting cannot hold.
 void refuseValue(Engine& engine, const InfoSetting& setting) {
   engine.sendText("ERROR bad value for INFO " + std::string(infoKeyName(setting.key)) + ": " + setting.value);
 }

@@ -36,6 +36,8 @@ class SearchListener;
 
 constexpr size_t MAX_THREADS = 1;
 // Search threads recurse up to MAX_PLY plies with a move list in every frame.
+// Games touch well under 1 MiB of it; the reservation is kept modest because
+// it counts against a front end's memory limit as address space.
 constexpr size_t SEARCH_STACK_BYTES = 16u << 20;
 
 class SearchThread {
