@@ -127,6 +127,9 @@ void LargeBlock::release() {
 }
 
 uint64_t processVirtualBytes() {
+#if defined(__SANITIZE_ADDRESS__)
+  return 0;  // the sanitizer's shadow reservations would swamp the count
+#endif
   // "VmSize:   123456 kB" in /proc/self/status.
   std::ifstream in("/proc/self/status");
   std::string line;

@@ -46,7 +46,8 @@ uint64_t availableMemory();
 bool memoryCanHold(uint64_t bytes);
 
 // The process's address space now (its virtual size), in bytes; 0 where the
-// system does not tell.
+// system does not tell, and under AddressSanitizer, whose shadow memory is
+// not the engine's.
 uint64_t processVirtualBytes();
 
 // Keeps the allocator to one arena: on glibc every thread that allocates

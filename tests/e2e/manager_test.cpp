@@ -194,6 +194,9 @@ TEST(Manager, SuspendedBetweenMovesStillAnswersInTime) {
 }
 
 TEST(Manager, MemoryLimitBoundsTheWholeProcess) {
+#if defined(__SANITIZE_ADDRESS__)
+  GTEST_SKIP() << "AddressSanitizer reserves terabytes of shadow address space";
+#endif
   // As a manager starts it: no start-up options. Both peaks, the resident
   // one and the address space, stay within the limit.
   for (uint64_t limit : {350000000ull, 200000000ull}) {
