@@ -36,8 +36,9 @@ void answerNotAvailable(Engine& engine, CommandId id) {
   engine.sendJoined("ERROR ", std::string(commandWord(id)) + " is not available yet");
 }
 
-// Runs the handler of a recognised command other than END.
-void dispatch(Engine& engine, CommandId id, const std::string& arguments) {
+// Runs the handler of a recognised command other than END. `arguments` are
+// upper-cased; `typedArguments` keep their case, for paths and free text.
+void dispatch(Engine& engine, CommandId id, const std::string& arguments, const std::string& typedArguments) {
   switch (id) {
     case CommandId::ABOUT: engine.sendText(ABOUT_TEXT); break;
     case CommandId::BEGIN: handleBegin(engine); break;
@@ -65,19 +66,29 @@ void dispatch(Engine& engine, CommandId id, const std::string& arguments) {
     case CommandId::YXSTOP: handleStop(engine); break;
     case CommandId::YXHASHCLEAR: handleHashClear(engine); break;
     case CommandId::YXSHOWINFO: handleShowInfo(engine); break;
-    case CommandId::YXSETDATABASE: handleSetDatabase(engine); break;
+    case CommandId::YXSETDATABASE: handleSetDatabase(engine, typedArguments); break;
     case CommandId::YXQUERYDATABASEALL: handleQueryDatabaseAll(engine); break;
-    case CommandId::SWAP2BOARD: handleSwap2Board(engine); break;
-    case CommandId::BENCH: handleBench(engine, arguments); break;
+    case CommandId::SWAP2BOARD:
+      allocatePendingTable(engine);
+      handleSwap2Board(engine);
+      break;
+    case CommandId::BENCH:
+      allocatePendingTable(engine);
+      handleBench(engine, arguments);
+      break;
     default: answerNotAvailable(engine, id); break;
   }
 }
 
 }  // namespace
 
-bool runCommand(Engine& engine, std::string line) {
+bool runCommand(Engine& engine, const std::string& typed) {
+  std::string line = typed;
   upperCase(line);
   const CommandLine command = lookupCommand(line);
+  // Upper-casing keeps every byte in place, so the word has the same length
+  // in the typed line.
+  const std::string typedArguments = trimBlanks(std::string_view(typed).substr(commandWord(command.id).size()));
 
   if (engine.thinking.load() && !runsDuringSearch(command.id)) {
     engine.sendText("MESSAGE : BAD COMMAND " + line + " IN SEARCH MODE");
@@ -89,16 +100,21 @@ bool runCommand(Engine& engine, std::string line) {
     return true;
   }
   if (setsGuiMode(command.id)) engine.setGuiMode(true);
-  dispatch(engine, command.id, command.arguments);
+  dispatch(engine, command.id, command.arguments, typedArguments);
   return true;
 }
 
 void runCommandLoop(Engine& engine) {
-  std::string line;
-  bool inputLeft;
-  while ((inputLeft = engine.readLine(line)) && runCommand(engine, std::move(line))) {
+  std::string line, typed;
+  bool endCommand = false;
+  while (engine.readLine(line, &typed)) {
+    engine.commandArrival = engine.lineArrival;
+    if (!runCommand(engine, typed)) {
+      endCommand = true;
+      break;
+    }
   }
-  finishSession(engine, inputLeft);
+  finishSession(engine, endCommand);
 }
 
 }  // namespace tavlik

@@ -14,7 +14,8 @@ class Engine;
 // for, and a wrapper gets "MESSAGE END".
 void runCommandLoop(Engine& engine);
 
-// Handles one line taken from the input; false when it was END.
-bool runCommand(Engine& engine, std::string line);
+// Handles one line taken from the input, as typed (the command word and the
+// keys are matched without regard to case); false when it was END.
+bool runCommand(Engine& engine, const std::string& typed);
 
 }  // namespace tavlik

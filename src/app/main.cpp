@@ -15,6 +15,7 @@
 #include "protocol/fatal.h"
 #include "protocol/output.h"
 #include "protocol/xorshift.h"
+#include "search/memory.h"
 #include "search/reductions.h"
 #include "search/thread.h"
 #include "search/tt.h"
@@ -22,6 +23,7 @@
 int main(int argc, char** argv) {
   using namespace tavlik;
 
+  limitAllocatorArenas();
   installTerminationHandler();
   platform::setUpStandardStreams();
   seedRandomGenerator();
@@ -37,17 +39,26 @@ int main(int argc, char** argv) {
   initPatternTables();  // both line-table sets and the combined classes, before any Position exists
   SearchContext search;
   search.threads.setThreadCount(size_t(options.threads));
-  if (!search.tt.resize(uint64_t(options.hashBytes))) return 1;  // no memory for the table
+  const uint64_t tableBytes = uint64_t(options.hashBytes);
 
   if (options.bench) {
     // The benchmark runs here; standard input is never read.
+    if (!search.tt.resize(tableBytes)) return 1;  // no memory for the table
+    for (const std::string& error : options.errors) printLine(error);
     runBench(search, benchLimitOfCommandLine(words));
     return 0;
   }
 
+  // The table starts at its smallest; the size asked for here is allocated
+  // when first needed, so that a front end's memory limit comes first.
+  const uint64_t wanted = uint64_t(TranspositionTable::clustersFor(tableBytes)) * sizeof(TTCluster);
+  if (!memoryCanHold(wanted) || !search.tt.resizeClusters(TranspositionTable::MIN_CLUSTERS)) return 1;
+
   {
     Engine engine(search, options.script);
     engine.multiPv = size_t(options.multiPv);
+    engine.pendingTableBytes = tableBytes;
+    for (const std::string& error : options.errors) engine.sendText(error);
     if (!options.databasePath.empty()) openDatabase(engine, options.databasePath);
     runCommandLoop(engine);
   }

@@ -2,6 +2,7 @@
 
 #include <cctype>
 #include <climits>
+#include <optional>
 
 #include "protocol/parse.h"
 
@@ -17,10 +18,13 @@ bool sameWord(const std::string& word, const char* keyword) {
   return i == word.size() && !keyword[i];
 }
 
-// atoi-like: optional sign and leading digits, anything else 0; saturated to int.
-int64_t toInt(const std::string& text) {
+// atoi-like: optional sign and leading digits, anything else 0. Nothing (and
+// an error line in `options`) for a number beyond the 32-bit range.
+std::optional<int64_t> toInt(const std::string& keyword, const std::string& text, StartOptions& options) {
   const int64_t value = parseLeadingInteger(text).value_or(0);
-  return value < INT_MIN ? INT_MIN : value > INT_MAX ? INT_MAX : value;
+  if (value >= INT_MIN && value <= INT_MAX) return value;
+  options.errors.push_back("ERROR bad value for " + keyword + ": " + text);
+  return std::nullopt;
 }
 
 }  // namespace
@@ -38,16 +42,14 @@ StartOptions readOptions(const std::vector<std::string>& words) {
       options.version = true;
     } else if (sameWord(word, "THREADS")) {
       if (!hasValue) continue;
-      const int64_t n = toInt(words[++i]);
-      options.threads = n > 0 ? n : 1;
+      if (const std::optional<int64_t> n = toInt("THREADS", words[++i], options)) options.threads = *n > 0 ? *n : 1;
     } else if (sameWord(word, "MULTIPV")) {
       if (!hasValue) continue;
-      const int64_t n = toInt(words[++i]);
-      options.multiPv = n > 0 ? n : 1;
+      if (const std::optional<int64_t> n = toInt("MULTIPV", words[++i], options)) options.multiPv = *n > 0 ? *n : 1;
     } else if (sameWord(word, "HASH_SIZE")) {
       if (!hasValue) continue;
-      const int64_t n = toInt(words[++i]);
-      options.hashBytes = n > 0 ? n * 1024 : DEFAULT_MAX_MEMORY;
+      if (const std::optional<int64_t> n = toInt("HASH_SIZE", words[++i], options))
+        options.hashBytes = *n > 0 ? *n * 1024 : DEFAULT_MAX_MEMORY;
     } else if (sameWord(word, "DATABASE")) {
       if (hasValue) options.databasePath = words[++i];
     } else if (sameWord(word, "COMMANDS")) {

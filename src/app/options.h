@@ -14,7 +14,9 @@
 //   --version                     print the version and exit
 //
 // Numbers convert like atoi: optional sign, leading digits, anything else 0.
-// A value keyword as the last word has no value and changes nothing.
+// A number beyond the 32-bit range is refused: the option keeps its value and
+// the refusal is listed in `errors`. A value keyword as the last word has no
+// value and changes nothing.
 #pragma once
 
 #include <cstdint>
@@ -34,6 +36,7 @@ struct StartOptions {
   bool version = false;
   std::string databasePath;
   std::string script;
+  std::vector<std::string> errors;  // "ERROR ..." lines for refused values
 };
 
 // `words` are the arguments after the program name.

@@ -30,27 +30,36 @@ void setUseDatabase(Engine& engine, bool on) {
   if (!on) saveEngineDatabase(engine);
 }
 
-void handleSetDatabase(Engine& engine) {
-  std::string path;
-  if (engine.readLine(path)) openDatabase(engine, path);
+void handleSetDatabase(Engine& engine, const std::string& typedArgument) {
+  std::string path = typedArgument;
+  if (!path.empty() || engine.readLineAsTyped(path)) openDatabase(engine, path);
 }
 
 namespace {
 
 // Reads the query's move list into engine.queryList; false (after the error
-// line) on a line that is neither "x,y" nor contains "DONE", or when the input
-// ends first.
+// line) on a line that is neither "x,y" nor contains "DONE", after a list
+// with a point off the square field ("ERROR bad coordinates" each), or when
+// the input ends first.
 bool readQueryList(Engine& engine) {
   engine.queryList.clear();
   std::string line;
+  bool bad = false;
   while (engine.readLine(line)) {
-    if (line.find("DONE") != std::string::npos) return true;
+    if (line.find("DONE") != std::string::npos) return !bad;
     const std::vector<int64_t> numbers = parseNumberList(line, ",");
     if (numbers.size() != 2) {
       engine.sendText("ERROR x,y or DONE expected after YXQUERYDATABASEALL");
       return false;
     }
-    engine.queryList.push_back(Move(uint32_t(numbers[0]) * 32 + uint32_t(numbers[1])));
+    // A coordinate beyond the square field would alias another square: the
+    // list is read to its end but not answered.
+    if (numbers[0] < 0 || numbers[0] >= MAX_BOARD || numbers[1] < 0 || numbers[1] >= MAX_BOARD) {
+      engine.sendText("ERROR bad coordinates");
+      bad = true;
+      continue;
+    }
+    engine.queryList.push_back(Move(makeSquare(int(numbers[0]), int(numbers[1]))));
   }
   return false;
 }

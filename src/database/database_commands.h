@@ -31,8 +31,10 @@ void saveEngineDatabase(Engine& engine);
 // switching off saves it.
 void setUseDatabase(Engine& engine, bool on);
 
-// YXSETDATABASE: the next input line is the path.
-void handleSetDatabase(Engine& engine);
+// YXSETDATABASE: the path is the command's argument, or, when there is none,
+// the next input line. Either way it is taken as typed: file names are
+// case-sensitive.
+void handleSetDatabase(Engine& engine, const std::string& typedArgument);
 
 // YXQUERYDATABASEALL: reads "x,y" lines up to one containing "DONE" (the
 // moves of the position, in order), then lists every stored result for the

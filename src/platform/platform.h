@@ -51,8 +51,13 @@ uint64_t availableMemory();
 struct ProcessMemory {
   uint64_t current = 0;  // resident bytes now (the working set on Windows)
   uint64_t peak = 0;     // the most resident at any time so far
+  uint64_t reserved = 0; // address space reserved now (VmSize on Linux, private commit on Windows)
 };
 ProcessMemory processMemory();
+
+// Keeps the allocator to one arena: each thread's own arena would reserve
+// address space that a memory limit counts (glibc; nothing elsewhere).
+void limitAllocatorArenas();
 
 // --- Threads ----------------------------------------------------------------
 

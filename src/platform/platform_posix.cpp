@@ -2,6 +2,9 @@
 #ifndef _WIN32
 
 #include <fcntl.h>
+#if defined(__GLIBC__)
+#include <malloc.h>
+#endif
 #include <pthread.h>
 #include <sys/mman.h>
 #include <sys/sysinfo.h>
@@ -121,15 +124,21 @@ ProcessMemory processMemory() {
   uint64_t kib = 0;
   std::string unit;
   while (in >> name) {
-    if (name != "VmRSS:" && name != "VmHWM:") {
+    if (name != "VmRSS:" && name != "VmHWM:" && name != "VmSize:") {
       in.ignore(1 << 20, '\n');
       continue;
     }
     if (!(in >> kib >> unit)) break;
-    (name == "VmRSS:" ? memory.current : memory.peak) = kib * 1024;
+    (name == "VmRSS:" ? memory.current : name == "VmHWM:" ? memory.peak : memory.reserved) = kib * 1024;
   }
   memory.peak = std::max(memory.peak, memory.current);
   return memory;
+}
+
+void limitAllocatorArenas() {
+#ifdef M_ARENA_MAX
+  mallopt(M_ARENA_MAX, 1);
+#endif
 }
 
 // --- Threads ------------------------------------------------------------------

@@ -138,9 +138,12 @@ ProcessMemory processMemory() {
   if (GetProcessMemoryInfo(GetCurrentProcess(), &counters, sizeof counters)) {
     memory.current = counters.WorkingSetSize;
     memory.peak = std::max<uint64_t>(counters.PeakWorkingSetSize, counters.WorkingSetSize);
+    memory.reserved = counters.PagefileUsage;
   }
   return memory;
 }
+
+void limitAllocatorArenas() {}
 
 // --- Threads ------------------------------------------------------------------
 

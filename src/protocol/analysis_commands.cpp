@@ -49,6 +49,30 @@ std::string forbidText(const Position& pos) {
   return text + ".";
 }
 
+namespace {
+
+// Whether `colour` has a line of five or more stones on the board, or, with
+// `exact`, a line of exactly five. Read from the stones themselves: the
+// pattern tables mark a square of a Black overline like one of a five.
+bool hasFive(const Position& pos, uint32_t colour, bool exact) {
+  const int w = pos.width(), h = pos.height();
+  auto holds = [&](int x, int y) { return x >= 0 && y >= 0 && x < w && y < h && pos.cell(makeSquare(x, y)) == colour; };
+  constexpr int STEP[4][2] = {{1, 0}, {0, 1}, {1, 1}, {1, -1}};
+  for (int x = 0; x < w; ++x)
+    for (int y = 0; y < h; ++y) {
+      if (!holds(x, y)) continue;
+      for (const auto& d : STEP) {
+        if (holds(x - d[0], y - d[1])) continue;  // not the start of its run
+        int run = 1;
+        while (holds(x + run * d[0], y + run * d[1])) ++run;
+        if (exact ? run == 5 : run >= 5) return true;
+      }
+    }
+  return false;
+}
+
+}  // namespace
+
 std::string forbidReasonText(const Position& pos) {
   std::string text = "FORBID";
   const std::bitset<SQUARE_SPACE> forbidden = forbiddenSquares(pos);
@@ -61,8 +85,13 @@ std::string forbidReasonText(const Position& pos) {
 }
 
 std::string_view gameResult(const Position& pos) {
-  if (pos.classCount(0, CLASS_FIVE) > 0 || pos.classCount(1, CLASS_FIVE) > 0)
-    return (pos.stoneCount() - pos.blockCount()) % 2 == 1 ? "BLACK" : "WHITE";
+  const uint32_t black = pos.blackOwner();
+  const uint32_t white = black == COLOUR_X ? COLOUR_O : COLOUR_X;
+  const bool blackFive = hasFive(pos, black, true);
+  const bool whiteFive = hasFive(pos, white, false);
+  if (blackFive != whiteFive) return blackFive ? "BLACK" : "WHITE";
+  // Both (a board set up that way): the side that moved last made its five.
+  if (blackFive) return (pos.stoneCount() - pos.blockCount()) % 2 == 1 ? "BLACK" : "WHITE";
   if (pos.boardFull()) return "DRAW";
   return "NONE";
 }

@@ -30,9 +30,10 @@ std::string forbidText(const Position& pos);
 // overline, double four, double three that applies.
 std::string forbidReasonText(const Position& pos);
 
-// "BLACK" or "WHITE" when a five stands on the board (Black's when the number
-// of stones, blocks not counted, is odd), else "DRAW" when every square is
-// filled, else "NONE".
+// "BLACK" when Black has an exact five on the board, "WHITE" when White has
+// five or more (a Black overline wins nothing); when both stand, the side
+// that moved last (Black when the number of stones, blocks not counted, is
+// odd). Else "DRAW" when every square is filled, else "NONE".
 std::string_view gameResult(const Position& pos);
 
 void handleShowForbid(Engine& engine);        // sends forbidText

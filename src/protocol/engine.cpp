@@ -55,10 +55,20 @@ void Engine::searchResult(const SearchResult& result, const SearchReport& report
 
 void Engine::setGuiMode(bool on) { guiMode = on ? 1 : 0; }
 
-bool Engine::readLine(std::string& line) {
-  if (!input->take(line)) return false;
-  line = trimBlanks(line);
+bool Engine::readLine(std::string& line, std::string* asTyped) {
+  if (!readLineAsTyped(line, false)) return false;
+  if (asTyped) *asTyped = line;
+  upperCase(line);
   logExchange("<-", line);
+  return true;
+}
+
+bool Engine::readLineAsTyped(std::string& line) { return readLineAsTyped(line, true); }
+
+bool Engine::readLineAsTyped(std::string& line, bool log) {
+  if (!input->take(line, &lineArrival)) return false;
+  line = trimBlanks(line);
+  if (log) logExchange("<-", line);
   return true;
 }
 

@@ -45,10 +45,20 @@ class Engine : public SearchListener {
   Engine& operator=(const Engine&) = delete;
 
   // --- Input ---------------------------------------------------------------
-  // Takes the next queued line, trims it and logs it with the mark "<-".
+  // Takes the next queued line, trims it, upper-cases it (command words,
+  // keys and DONE are matched in upper case) and logs it with the mark "<-".
+  // `asTyped`, when given, receives the trimmed line in its original case.
   // Returns false, without waiting, once the input has ended and every queued
   // line has been taken.
-  bool readLine(std::string& line);
+  bool readLine(std::string& line, std::string* asTyped = nullptr);
+  // The same for a line that is a path or free text: trimmed, case kept, and
+  // logged as typed.
+  bool readLineAsTyped(std::string& line);
+
+  // Steady-clock ms at which the last line taken arrived, and at which the
+  // command being run arrived (set by the command loop; 0 before any).
+  int64_t lineArrival = 0;
+  int64_t commandArrival = 0;
 
   // --- Output (output.cpp); numbers in plain decimal --------------------
   void send(std::string_view text);                                    // log "->", then print
@@ -83,11 +93,19 @@ class Engine : public SearchListener {
   ScoreTrend trend;
 
   // --- Settings changed by INFO (info.cpp) --------------------------------
+  // Times in ms, never negative. A turn limit of 0 that was given means
+  // "answer as fast as possible" when a match clock runs, so whether the
+  // turn limit and the time left were ever given is recorded too.
   int32_t timeoutTurn = 0;        // ms per move
-  int32_t timeoutMatch = 0;       // ms for the whole game
+  int32_t timeoutMatch = 0;       // ms for the whole game; 0: no match clock
   int32_t timeLeft = 0;           // ms left for the game
   int32_t timeIncrement = 0;      // ms added per move
+  bool timeoutTurnGiven = false;
+  bool timeLeftGiven = false;
   int64_t maxMemory = DEFAULT_MAX_MEMORY;  // bytes
+  // The start-up table request (bytes) not allocated yet; 0 when none is
+  // pending (info.h, allocatePendingTable).
+  uint64_t pendingTableBytes = 0;
   int32_t maxDepth = 28;
   int64_t maxNodes = 0;           // 0: no node limit
   int32_t gameType = 0;           // stored only
@@ -128,6 +146,7 @@ class Engine : public SearchListener {
   std::string databasePath;
 
  private:
+  bool readLineAsTyped(std::string& line, bool log);
   std::shared_ptr<InputQueue> input;
 };
 

@@ -60,8 +60,11 @@ void handleBegin(Engine& engine) {
 }
 
 void handleTurn(Engine& engine, std::string_view arguments) {
-  if (const std::optional<Point> p = parsePoint(engine, arguments)) playOpponent(engine, p->x, p->y);
-  startSearch(engine);
+  const std::optional<Point> p = parsePoint(engine, arguments);
+  const bool placed = p && playOpponent(engine, p->x, p->y);
+  // After a refused point the opponent may still be to move: searching then
+  // would play the opponent's stone as ours.
+  if (placed || engine.position->sideToMove() == 1) startSearch(engine);
 }
 
 void handlePlay(Engine& engine, std::string_view arguments) {
@@ -122,9 +125,13 @@ bool readExcluded(Engine& engine, bool add) {
       engine.sendText("ERROR x,y or DONE expected after YXBLOCK");
       return true;
     }
-    // No range test: a square off the board never matches a move. Unsigned
-    // arithmetic keeps any pair of numbers well defined.
-    const Move square = Move(uint64_t(n[0]) * 32 + uint64_t(n[1]));
+    // A square off this board never matches a move, but a coordinate beyond
+    // the square field would alias another square: that line is refused.
+    if (n[0] < 0 || n[0] >= MAX_BOARD || n[1] < 0 || n[1] >= MAX_BOARD) {
+      engine.sendText("ERROR bad coordinates");
+      continue;
+    }
+    const Move square = Move(makeSquare(int(n[0]), int(n[1])));
     if (add)
       engine.excludedSquares.push_back(square);
     else

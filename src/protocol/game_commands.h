@@ -29,7 +29,8 @@ void handleRectStart(Engine& engine, std::string_view arguments);
 void handleRestart(Engine& engine);
 // BEGIN: the engine is Black and moves first.
 void handleBegin(Engine& engine);
-// TURN x,y: the opponent's stone, then a search (also when the point is bad).
+// TURN x,y: the opponent's stone, then a search. When the point is refused
+// (after its error line) the search runs only if the engine is to move.
 void handleTurn(Engine& engine, std::string_view arguments);
 // PLAY x,y: an own stone, no search.
 void handlePlay(Engine& engine, std::string_view arguments);
@@ -50,7 +51,9 @@ bool readBoard(Engine& engine);
 // The body of YXBLOCK (add) and YXBLOCKUNDO: lines "x,y" until "DONE", each
 // square added to the excluded squares (duplicates too) or removed from them
 // (every copy). A line that is not two numbers is answered "ERROR x,y or DONE
-// expected after YXBLOCK" and ends the list. False when the input ended first.
+// expected after YXBLOCK" and ends the list; a point outside 0..19 is
+// answered "ERROR bad coordinates" and skipped. False when the input ended
+// first.
 bool readExcluded(Engine& engine, bool add);
 
 }  // namespace tavlik

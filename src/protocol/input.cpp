@@ -6,13 +6,15 @@
 
 #include "platform/platform.h"
 #include "protocol/parse.h"
+#include "search/timeman.h"
 
 namespace tavlik {
 
-void InputQueue::push(std::string line) {
+void InputQueue::push(std::string line, int64_t arrival) {
+  if (arrival < 0) arrival = now();
   {
     std::lock_guard<std::mutex> guard(lock);
-    lines.push_back(std::move(line));
+    lines.push_back({std::move(line), arrival});
   }
   notEmpty.notify_one();
 }
@@ -25,19 +27,18 @@ void InputQueue::close() {
   notEmpty.notify_all();
 }
 
-bool InputQueue::take(std::string& line) {
+bool InputQueue::take(std::string& line, int64_t* arrival) {
   std::unique_lock<std::mutex> guard(lock);
   notEmpty.wait(guard, [this] { return !lines.empty() || closed; });
   if (lines.empty()) return false;
-  line = std::move(lines.front());
+  line = std::move(lines.front().text);
+  if (arrival) *arrival = lines.front().arrival;
   lines.pop_front();
   return true;
 }
 
 void queueScript(InputQueue& queue, std::string_view script) {
-  std::string text(script);
-  upperCase(text);
-  text = trimBlanks(text);
+  const std::string text = trimBlanks(script);
   if (text.empty()) return;
   std::string_view rest = text;
   for (size_t feed = rest.find('\n'); feed != std::string_view::npos; feed = rest.find('\n')) {
@@ -51,8 +52,9 @@ namespace {
 
 // Queues one complete input line; true when the reader must stop after it.
 bool deliverLine(InputQueue& queue, std::string& line) {
-  upperCase(line);
-  if (line == "END") queue.requestStop();
+  std::string word = line.size() == 3 ? line : std::string();
+  upperCase(word);
+  if (word == "END") queue.requestStop();
   if (!line.empty()) queue.push(std::move(line));
   line.clear();
   return queue.stopRequested();

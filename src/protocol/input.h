@@ -7,6 +7,11 @@
 // through a std::shared_ptr, so the detached reader may outlive the Engine
 // without touching freed memory.
 //
+// Lines are kept as typed: the command loop upper-cases what it matches
+// against command words and keys, while paths and free text keep their case.
+// Each line carries the steady-clock millisecond at which it arrived, so a
+// move request is timed from the moment its command came in.
+//
 // End of input: when the reader stops (end of standard input, a read error,
 // or after it queued a line that is exactly "END") it closes the queue. Once
 // the queue is closed and empty, take() returns false instead of waiting, so
@@ -16,6 +21,7 @@
 #include <atomic>
 #include <condition_variable>
 #include <cstddef>
+#include <cstdint>
 #include <deque>
 #include <memory>
 #include <mutex>
@@ -30,15 +36,17 @@ constexpr size_t MAX_LINE_BYTES = size_t(4) << 20;
 
 class InputQueue {
  public:
-  // Appends a line and wakes the consumer once.
-  void push(std::string line);
+  // Appends a line that arrived at `arrival` (steady-clock ms; now when
+  // omitted) and wakes the consumer once.
+  void push(std::string line, int64_t arrival = -1);
 
   // No line will arrive any more; wakes the consumer.
   void close();
 
-  // Waits for the oldest line and moves it into `line`. Returns false, without
-  // waiting, once the queue is closed and empty.
-  bool take(std::string& line);
+  // Waits for the oldest line and moves it into `line`, its arrival time into
+  // `arrival` when given. Returns false, without waiting, once the queue is
+  // closed and empty.
+  bool take(std::string& line, int64_t* arrival = nullptr);
 
   // The reader stop mark: set by the reader after "END" and by the Engine when
   // it is destroyed; the reader ends at its next line once it is set.
@@ -48,19 +56,23 @@ class InputQueue {
  private:
   std::mutex lock;                  // guards lines and closed
   std::condition_variable notEmpty;
-  std::deque<std::string> lines;    // oldest first
+  struct Entry {
+    std::string text;
+    int64_t arrival;  // steady-clock ms
+  };
+  std::deque<Entry> lines;          // oldest first
   bool closed = false;
   std::atomic<bool> stopMark{false};
 };
 
-// Queues the start-up script: upper-cased, cut at line feeds, each piece
+// Queues the start-up script: cut at line feeds, each piece
 // trimmed and queued even when empty. A script that is blank as a whole
 // queues nothing.
 void queueScript(InputQueue& queue, std::string_view script);
 
 // The reader thread's body: reads lines from `fd` until end of input, a read
-// error, or the stop mark; upper-cases each line, sets the stop mark on a line
-// that is exactly "END", queues every non-empty line (a final line without a
+// error, or the stop mark; sets the stop mark on a line that is exactly "END"
+// in any case, queues every non-empty line (a final line without a
 // line feed included) and closes the queue when it ends.
 void readInput(InputQueue& queue, int fd);
 

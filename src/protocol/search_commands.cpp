@@ -2,6 +2,7 @@
 
 #include <vector>
 
+#include "board/position.h"
 #include "protocol/engine.h"
 #include "protocol/parse.h"
 #include "protocol/search_request.h"
@@ -10,14 +11,24 @@
 
 namespace tavlik {
 
+int64_t legalMoveCount(const Position& pos) {
+  const int64_t empty = int64_t(pos.width()) * pos.height() - int64_t(pos.stoneCount());
+  // Side to move 1 is X; colour index 0 is X.
+  const bool blackToMove = (pos.sideToMove() == 1) == (pos.blackIndex() == 0);
+  return blackToMove ? empty - pos.classCount(pos.blackIndex(), CLASS_FORBIDDEN) : empty;
+}
+
 // The count stays in force for later searches; a bad count keeps the old one
-// and the search still runs.
+// and the search still runs. On a finished game only the search request's own
+// answer comes.
 void handleNBest(Engine& engine, std::string_view arguments) {
   const std::vector<int64_t> numbers = parseNumberList(arguments, ",");
-  if (numbers.size() == 1 && numbers[0] > 0)
-    engine.multiPv = size_t(numbers[0]);
-  else
-    engine.sendText("ERROR bad PV count");
+  if (!gameIsOver(*engine.position)) {
+    if (numbers.size() == 1 && numbers[0] >= 1 && numbers[0] <= legalMoveCount(*engine.position))
+      engine.multiPv = size_t(numbers[0]);
+    else
+      engine.sendText("ERROR bad PV count");
+  }
   startSearch(engine);
 }
 

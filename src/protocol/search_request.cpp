@@ -2,37 +2,88 @@
 
 #include <algorithm>
 
+#include "board/position.h"
+#include "protocol/analysis_commands.h"
 #include "protocol/engine.h"
+#include "protocol/info.h"
 #include "search/root.h"
 #include "search/thread.h"
+#include "search/timeman.h"
 
 namespace tavlik {
 
+namespace {
+
 // Game time assumed when the front end sets a turn limit but no match clock.
 constexpr int UNLIMITED_GAME_TIME = 1 << 30;
+// Kept back from every limit the front end gives, for the answer to travel.
+constexpr int LIMIT_MARGIN = 10;
+// A clock that allows less than this (ms) would stop the search inside its
+// first iteration, before every root move has been looked at; such a move
+// gets the minimal search instead.
+constexpr int FAST_MOVE_BUDGET = 30;
+// The minimal search: one iteration sees a five to make and, through the
+// defence-only root list, a four to block.
+constexpr int FAST_MOVE_DEPTH = 1;
 
-// The limits of a move request from the INFO settings. Without any time
-// setting the search runs to MAX_DEPTH (analysis). A turn limit of 0 means
-// none: the match clock alone then decides the budget; and a turn limit
-// without any match clock is the whole budget of the move.
+}  // namespace
+
+// The limits of a move request from the INFO settings:
+// - no match clock and no turn limit: analysis, to MAX_DEPTH;
+// - a turn limit without a match clock: the turn limit is the whole budget;
+// - a match clock (TIMEOUT_MATCH, or a TIME_LEFT given): the time left (the
+//   whole match time while no TIME_LEFT has come) capped by the turn limit;
+//   a turn limit of 0, or a clock that leaves almost nothing, asks for an
+//   answer as fast as possible: the minimal search.
+// The clock runs from the arrival of the command that asked for the move.
 SearchLimits moveRequestLimits(const Engine& engine) {
   SearchLimits limits;
   limits.excludedSquares.assign(engine.excludedSquares.begin(), engine.excludedSquares.end());
-  const bool matchClock = engine.timeLeft > 0 || engine.timeoutMatch > 0;
-  limits.time = std::max(engine.timeLeft - 10, 0);
-  if (!matchClock && engine.timeoutTurn > 0) limits.time = UNLIMITED_GAME_TIME;
   limits.increment = engine.timeIncrement;
-  limits.depth = limits.time == 0 ? engine.maxDepth : 0;
-  limits.turnTime = engine.timeoutTurn > 0 ? std::max(engine.timeoutTurn - 10, 0) : limits.time;
   limits.moveOverhead = int(uint32_t(engine.timeoutMatch) >> 10);
   limits.boardArea = engine.position->width() * engine.position->height();
   limits.nodes = uint64_t(std::max<int64_t>(engine.maxNodes, 0));
   limits.multiPv = engine.multiPv;
-  limits.startTime = now();
+  limits.startTime = engine.commandArrival > 0 ? engine.commandArrival : now();
+
+  const bool matchClock = engine.timeoutMatch > 0 || engine.timeLeftGiven;
+  const bool turnLimit = engine.timeoutTurnGiven && engine.timeoutTurn > 0;
+  if (!matchClock && !turnLimit) {
+    limits.depth = engine.maxDepth;
+    return limits;
+  }
+
+  const int left = engine.timeLeftGiven       ? engine.timeLeft
+                   : engine.timeoutMatch > 0 ? engine.timeoutMatch
+                                             : UNLIMITED_GAME_TIME;
+  limits.time = std::max(left - LIMIT_MARGIN, 0);
+  limits.turnTime = turnLimit                 ? std::max(engine.timeoutTurn - LIMIT_MARGIN, 0)
+                    : engine.timeoutTurnGiven ? 0  // TIMEOUT_TURN 0: as fast as possible
+                                              : limits.time;
+
+  // The budget the search will compute for itself, to see whether a clock is
+  // worth running at all.
+  const Position& pos = *engine.position;
+  SearchLimits planned = limits;
+  planned.movesToGo = movesToGoFor(limits.boardArea - int(pos.stoneCount()));
+  TimeManager tm;
+  tm.initTime(planned, int(pos.stoneCount()), 0);
+  if (tm.maximumTime < FAST_MOVE_BUDGET) limits.depth = FAST_MOVE_DEPTH;
   return limits;
 }
 
+// A Black overline wins nothing, but the search sees a five there and has no
+// move to offer either.
+bool gameIsOver(const Position& pos) {
+  return gameResult(pos) != "NONE" || pos.classCount(0, CLASS_FIVE) > 0 || pos.classCount(1, CLASS_FIVE) > 0;
+}
+
 void startSearch(Engine& engine) {
+  if (gameIsOver(*engine.position)) {
+    engine.sendText("ERROR game is over");
+    return;
+  }
+  allocatePendingTable(engine);
   // Raised here rather than when the search thread starts, so that no command
   // slips past the search-mode guard in between.
   engine.searchStarted();

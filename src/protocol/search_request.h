@@ -9,11 +9,17 @@
 namespace tavlik {
 
 class Engine;
+class Position;
 
 // Starts the search of the Engine's position for a move request (BEGIN, TURN,
 // BOARD and the like). The answer, a line "x,y", is sent by the search when
-// it ends.
+// it ends. When the game is over (a five stands, or no square is empty) the
+// answer is "ERROR game is over" instead, and nothing is searched.
 void startSearch(Engine& engine);
+
+// Whether the game on `pos` has ended: a five (or a Black overline) stands or
+// no square is empty.
+bool gameIsOver(const Position& pos);
 
 // The limits of a normal move request, from the Engine's INFO settings.
 SearchLimits moveRequestLimits(const Engine& engine);

@@ -107,8 +107,7 @@ void MainThread::search() {
   SearchLimits& limits = context.limits;
   Position& pos = *rootPos;
   const int stones = int(pos.stoneCount());
-  const int empty = limits.boardArea - stones;
-  limits.movesToGo = empty > 3 ? empty >> 1 : 1;
+  limits.movesToGo = movesToGoFor(limits.boardArea - stones);
   time.initTime(limits, stones, 0);
 
   if (rootMoves.empty()) {

@@ -30,8 +30,10 @@ struct SearchLimits {
   int64_t startTime = 0;                // when the request arrived
   size_t multiPv = 1;                   // principal variations to search and report
 
-  // Whether the search runs on a fixed budget rather than the clock.
-  bool fixedBudget() const { return depth || moveTime || nodes || infinite; }
+  // Whether the search runs on a fixed budget rather than the clock: a depth,
+  // a move time, no end but a stop, or a node budget given without any time
+  // (a node budget beside a time limit is a second bound, not a replacement).
+  bool fixedBudget() const { return depth || moveTime || infinite || (nodes && !time && !turnTime); }
 };
 
 }  // namespace tavlik

@@ -42,6 +42,15 @@ void LargeBlock::release() {
   size_ = 0;
 }
 
+uint64_t processVirtualBytes() {
+#if defined(__SANITIZE_ADDRESS__)
+  return 0;  // the sanitizer's shadow reservations would swamp the count
+#endif
+  return platform::processMemory().reserved;
+}
+
+void limitAllocatorArenas() { platform::limitAllocatorArenas(); }
+
 uint64_t availableMemory() { return platform::availableMemory(); }
 
 bool memoryCanHold(uint64_t bytes) {

@@ -45,4 +45,14 @@ uint64_t availableMemory();
 // Whether `bytes` more can be had while keeping a safety margin free.
 bool memoryCanHold(uint64_t bytes);
 
+// The process's address space now (its virtual size), in bytes; 0 where the
+// system does not tell, and under AddressSanitizer, whose shadow memory is
+// not the engine's.
+uint64_t processVirtualBytes();
+
+// Keeps the allocator to one arena: on glibc every thread that allocates
+// would otherwise reserve an arena of its own (64 MiB of address space each).
+// Called once at start-up, before any thread starts.
+void limitAllocatorArenas();
+
 }  // namespace tavlik

@@ -39,7 +39,9 @@ class SearchListener;
 // The most threads a pool holds, whatever the machine.
 constexpr size_t MAX_THREADS = 256;
 // Search threads recurse up to MAX_PLY plies with a move list in every frame.
-constexpr size_t SEARCH_STACK_BYTES = 64u << 20;
+// Games touch well under 1 MiB of it; the reservation is kept modest because
+// it counts against a front end's memory limit as address space.
+constexpr size_t SEARCH_STACK_BYTES = 16u << 20;
 
 // Hardware threads of the machine, 1 to MAX_THREADS.
 size_t hardwareThreads();

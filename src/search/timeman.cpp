@@ -63,10 +63,8 @@ TimeCheck checkTime(const SearchLimits& limits, const TimeManager& tm, int elaps
   TimeCheck check{false, CHECK_TIME_INTERVAL};
   if (limits.nodes) check.callsCnt = int(std::min<uint64_t>(limits.nodes / CHECK_TIME_INTERVAL, CHECK_TIME_INTERVAL));
 
-  if (!limits.fixedBudget())
-    check.stop = elapsed > tm.maximumTime - MAXIMUM_TIME_MARGIN;
-  else
-    check.stop = (limits.moveTime && elapsed >= limits.moveTime) || (limits.nodes && nodeSum >= limits.nodes);
+  check.stop = (!limits.fixedBudget() && elapsed > tm.maximumTime - MAXIMUM_TIME_MARGIN) ||
+               (limits.moveTime && elapsed >= limits.moveTime) || (limits.nodes && nodeSum >= limits.nodes);
   return check;
 }
 

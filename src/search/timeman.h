@@ -27,6 +27,10 @@ int64_t now();
 // Weight of the move at ply `ply` (number of stones on the board).
 double moveImportance(int ply);
 
+// The horizon the main search plans over on a board with `emptySquares`
+// empty squares: half of them (its own moves still to come), at least 1.
+inline int movesToGoFor(int emptySquares) { return emptySquares > 3 ? emptySquares >> 1 : 1; }
+
 struct TimeManager {
   int64_t startTime = 0;
   int optimumTime = 0;
@@ -42,9 +46,10 @@ struct TimeCheck {
   int callsCnt;  // nodes until the next check
 };
 
-// The check the main thread runs when its node countdown runs out: without a
-// fixed budget stop 10 ms before the maximum time; with one stop on the move
-// time, or when `nodeSum` (all threads' nodes) reaches the node budget.
+// The check the main thread runs when its node countdown runs out: unless a
+// fixed budget replaces the clock, stop 10 ms before the maximum time; stop
+// on the move time, and when `nodeSum` (all threads' nodes) reaches the node
+// budget.
 TimeCheck checkTime(const SearchLimits& limits, const TimeManager& tm, int elapsed, uint64_t nodeSum);
 
 // Inputs of the test the main thread runs after each completed iteration.

@@ -18,8 +18,9 @@ uint32_t TranspositionTable::clustersFor(uint64_t bytes) {
   return uint32_t(1) << bits;
 }
 
-bool TranspositionTable::resize(uint64_t bytes) {
-  const uint32_t count = clustersFor(bytes);
+bool TranspositionTable::resize(uint64_t bytes) { return resizeClusters(clustersFor(bytes)); }
+
+bool TranspositionTable::resizeClusters(uint32_t count) {
   if (count == clusterCount_) return true;
 
   const uint64_t tableBytes = uint64_t(count) * sizeof(TTCluster);

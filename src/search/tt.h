@@ -175,6 +175,7 @@ static_assert(sizeof(TTCluster) == 32, "a cluster is 32 bytes");
 class TranspositionTable {
  public:
   static constexpr uint64_t DEFAULT_CLUSTERS = 1u << 22;  // 128 MiB, for a request of 0
+  static constexpr uint32_t MIN_CLUSTERS = 256;           // 8 KiB, the smallest table
 
   // Clusters for a request of `bytes`: after 100 MiB is taken off large
   // requests, the smallest power of two whose table is at least half of what
@@ -186,6 +187,8 @@ class TranspositionTable {
   // previous table and its contents, when the new one cannot be had, also
   // when it is larger than the machine can provide.
   bool resize(uint64_t bytes);
+  // The same for a count of clusters chosen by the caller (a power of two).
+  bool resizeClusters(uint32_t count);
   void clear();
   void newSearch() { ++generation_; }
 
@@ -195,6 +198,8 @@ class TranspositionTable {
   void prefetch(uint64_t key) const { __builtin_prefetch(clusterOf(key)); }
 
   uint32_t clusterCount() const { return clusterCount_; }
+  // Bytes the table's block takes from the address space.
+  uint64_t mappedBytes() const { return block_.size(); }
   uint16_t generation() const { return generation_; }
 
  private:

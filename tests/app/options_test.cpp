@@ -20,7 +20,7 @@ TEST(ReadOptions, KeywordsValuesAndDefaults) {
       {{"Threads", "4", "MultiPV", "3", "Bench"}, 4, 3, DEFAULT_MAX_MEMORY, true, "", ""},
       {{"THREADS", "-2", "MULTIPV", "x7", "HASH_SIZE", "-5"}, 1, 1, DEFAULT_MAX_MEMORY, false, "", ""},
       {{"HASH_SIZE", "12abc"}, 1, 1, 12288, false, "", ""},                       // atoi: leading digits
-      {{"HASH_SIZE", "99999999999"}, 1, 1, int64_t(2147483647) * 1024, false, "", ""},
+      {{"HASH_SIZE", "99999999999"}, 1, 1, DEFAULT_MAX_MEMORY, false, "", ""},     // refused: too large
       {{"MULTIPV", "2", "MULTIPV", "5"}, 1, 5, DEFAULT_MAX_MEMORY, false, "", ""},  // later wins
       {{"HASH_SIZE", "100", "HASH_SIZE"}, 1, 1, 102400, false, "", ""},          // no value: unchanged
       {{"THREADS"}, 1, 1, DEFAULT_MAX_MEMORY, false, "", ""},
@@ -64,6 +64,26 @@ TEST(ReadOptions, HelpAndVersionWords) {
     const StartOptions options = readOptions(c.words);
     EXPECT_EQ(options.help, c.help);
     EXPECT_EQ(options.version, c.version);
+  }
+}
+
+TEST(ReadOptions, NumbersBeyond32BitsAreRefusedNotTruncated) {
+  const struct {
+    Words words;
+    int64_t threads, multiPv, hashBytes;
+    Words errors;
+  } cases[] = {
+      {{"HASH_SIZE", "1024", "HASH_SIZE", "4294968320"}, 1, 1, 1048576, {"ERROR bad value for HASH_SIZE: 4294968320"}},
+      {{"MULTIPV", "3", "MULTIPV", "4294967296"}, 1, 3, DEFAULT_MAX_MEMORY, {"ERROR bad value for MULTIPV: 4294967296"}},
+      {{"THREADS", "-4294967297"}, 1, 1, DEFAULT_MAX_MEMORY, {"ERROR bad value for THREADS: -4294967297"}},
+      {{"MULTIPV", "2147483647"}, 1, 2147483647, DEFAULT_MAX_MEMORY, {}},
+  };
+  for (const auto& c : cases) {
+    const StartOptions options = readOptions(c.words);
+    EXPECT_EQ(options.threads, c.threads) << c.words[1];
+    EXPECT_EQ(options.multiPv, c.multiPv) << c.words[1];
+    EXPECT_EQ(options.hashBytes, c.hashBytes) << c.words[1];
+    EXPECT_EQ(options.errors, c.errors) << c.words[1];
   }
 }
 

@@ -62,7 +62,10 @@ TEST(Analysis, SeveralBestLinesStayInForceAndBadCountsKeepThem) {
   ASSERT_TRUE(engine.expectLine("OK"));
 
   // A bad count is refused, and the search runs with the count in force.
-  for (const char* bad : {"YXNBEST 0", "YXNBEST 2,3", "YXNBEST -1", "YXNBEST"}) {
+  // 4294967299 would be 3 in 32 bits, 4294967296 would be 0; 300 is more
+  // than the board's legal moves.
+  for (const char* bad :
+       {"YXNBEST 0", "YXNBEST 2,3", "YXNBEST -1", "YXNBEST", "YXNBEST 4294967296", "YXNBEST 4294967299", "YXNBEST 300"}) {
     SCOPED_TRACE(bad);
     ASSERT_TRUE(engine.writeLine(bad));
     ASSERT_TRUE(engine.expectLine("ERROR bad PV count"));

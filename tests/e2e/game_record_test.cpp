@@ -83,9 +83,9 @@ TEST(GameEndToEnd, OpponentListedFirstIsBlackForForbidAndResult) {
   const Lines replies = session({"START 11", "BOARD", "5,3,2", "10,10,1", "5,4,2", "0,0,1", "3,5,2", "0,10,1",
                                  "4,5,2", "DONE", "YXSHOWFORBID", "YXRESULT", "PLAY 9,9", "TURN 5,2", "PLAY 9,8",
                                  "TURN 5,1", "PLAY 9,7", "YXSHOWFORBID", "TURN 5,5", "YXRESULT"});
-  // The last TURN completes the opponent's five: there is nothing to answer.
+  // The last TURN completes the opponent's five: the game is over.
   EXPECT_EQ(replies, (Lines{"OK", SEARCHED, "FORBID 0505.", "MESSAGE RESULT NONE", SEARCHED, SEARCHED,
-                            "FORBID .", "MESSAGE RESULT BLACK"}));
+                            "FORBID .", "ERROR game is over", "MESSAGE RESULT BLACK"}));
 }
 
 TEST(GameEndToEnd, BlocksOnTheBoard) {
@@ -111,15 +111,20 @@ TEST(GameEndToEnd, TwoNumberStartNeedsGuiModeAndIsHeightThenWidth) {
   const Lines replies =
       session({"START 15,20", "YXSHOWFORBID", "START 15,20", "TURN 19,14", "TURN 14,19", "RECTSTART 10,15",
                "TURN 9,14", "TURN 10,14"});
+  // After each answer the opponent is to move: a refused point searches nothing.
   EXPECT_EQ(replies, joined({{"ERROR size of the board", "FORBID .", "OK", SEARCHED},
-                             {"ERROR bad coordinates", SEARCHED, "OK", SEARCHED},
-                             {"ERROR bad coordinates", SEARCHED}}));
+                             {"ERROR bad coordinates", "OK", SEARCHED},
+                             {"ERROR bad coordinates"}}));
 }
 
-TEST(GameEndToEnd, TurnWithABadPointStillSearches) {
-  const Lines replies = session({"START 9", "TURN 4,4", "TURN 4,4", "TURN 9,1", "TURN 1", "YXRESULT"});
-  EXPECT_EQ(replies, (Lines{"OK", SEARCHED, "ERROR opponent's move [4,4]", SEARCHED, "ERROR bad coordinates",
-                            SEARCHED, "ERROR bad coordinates", SEARCHED, "MESSAGE RESULT NONE"}));
+TEST(GameEndToEnd, TurnWithABadPointSearchesOnlyWhenTheEngineIsToMove) {
+  // After the engine's answer the opponent is to move: the error alone.
+  Lines replies = session({"START 9", "TURN 4,4", "TURN 4,4", "TURN 9,1", "TURN 1", "YXRESULT"});
+  EXPECT_EQ(replies, (Lines{"OK", SEARCHED, "ERROR opponent's move [4,4]", "ERROR bad coordinates",
+                            "ERROR bad coordinates", "MESSAGE RESULT NONE"}));
+  // On a fresh board the engine is to move: the error, then its move.
+  replies = session({"START 9", "TURN 9,1", "YXRESULT"});
+  EXPECT_EQ(replies, (Lines{"OK", "ERROR bad coordinates", SEARCHED, "MESSAGE RESULT NONE"}));
 }
 
 TEST(GameEndToEnd, TakeBackOfAnEarlierStoneThenOfTheLast) {

@@ -102,7 +102,7 @@ TEST(Play, TheOnlyMoveIsAnsweredWithoutUsingTheTurnTime) {
   EXPECT_EQ(engine.waitExit(), 0);
 }
 
-TEST(Play, AFiveOnTheBoardGetsNoAnswer) {
+TEST(Play, AFiveOnTheBoardIsAnsweredGameOver) {
   EngineProcess engine;
   engine.writeLine("START 15");
   EXPECT_TRUE(engine.expectLine("OK"));
@@ -110,6 +110,7 @@ TEST(Play, AFiveOnTheBoardGetsNoAnswer) {
   engine.writeLine("BOARD");
   for (const char* line : {"3,7,2", "0,0,1", "4,7,2", "14,0,1", "5,7,2", "0,14,1", "6,7,2", "2,7,1", "7,7,2", "DONE"})
     engine.writeLine(line);
+  EXPECT_TRUE(engine.expectLine("ERROR game is over"));
   EXPECT_TRUE(engine.silentFor(500ms));
   engine.writeLine("YXRESULT");
   EXPECT_TRUE(engine.expectLine("MESSAGE RESULT BLACK"));

@@ -153,6 +153,39 @@ TEST(GameResult, FiveOnTheBoardByStoneCountThenFullBoard) {
           . . . . . . .)",
        {.black = COLOUR_X},
        "BLACK"},
+      {"Black's overline is no five, whatever the stone count",
+       R"(. . . . . . . .
+          X X X X X X . .
+          O O O . O O . .
+          . . . . . . . .
+          . . . . . . . .
+          . . . . . . . .
+          . . . . . . . .
+          . . . . . . . .)",
+       {.black = COLOUR_X},
+       "NONE"},
+      {"Black's overline beside White's five",
+       R"(. . . . . . . .
+          X X X X X X . .
+          O O O O O . . .
+          . . . . . . . .
+          . . . . . . . .
+          . . . . . . . .
+          . . . . . . . .
+          . . . . . . . .)",
+       {.black = COLOUR_X},
+       "WHITE"},
+      {"White's overline wins, whatever the stone count",
+       R"(. . . . . . . .
+          O O O O O O . .
+          X X X . X X . .
+          . . . . X . . .
+          . . . . . . . .
+          . . . . . . . .
+          . . . . . . . .
+          . . . . . . . .)",
+       {.black = COLOUR_X},
+       "WHITE"},
       {"four only",
        R"(. . . . . . .
           X X X X . . .

@@ -225,7 +225,11 @@ TEST(GameCommands, ExcludedSquares) {
        {makeSquare(1, 2)}},
       {"YXBLOCK\n1,2\nDONE\nYXBLOCKRESET", {}, {}},
       {"YXBLOCK\n1,2\nDONE\nSTART 9\nYXBOARD\nDONE\nRESTART", {"OK", "OK"}, {makeSquare(1, 2)}},
-      {"YXBLOCK\n25,2\n-1,0\nDONE", {}, {25 * 32 + 2, Move(-32)}},
+      // Off this board but inside the square field: kept (it never matches
+      // a move). Beyond the field a square would alias another: refused.
+      {"YXBLOCK\n19,2\n25,2\n-1,0\n0,4294967298\nDONE",
+       {"ERROR bad coordinates", "ERROR bad coordinates", "ERROR bad coordinates"},
+       {makeSquare(19, 2)}},
   };
   for (const auto& c : cases) {
     GameSession game(c.script);
@@ -243,8 +247,12 @@ TEST(GameCommands, StoneCommandReplies) {
   } cases[] = {
       // A search answers and plays its move (commands sent before its answer
       // would be refused, so each script ends with its one search).
-      {"START 9\nPLAY 4,4\nTURN 4,4", {"OK", "ERROR opponent's move [4,4]", SEARCHED}, 2},
+      // A refused TURN searches only when the engine is to move: after PLAY
+      // the opponent is, so the engine must not play the opponent's stone.
+      {"START 9\nPLAY 4,4\nTURN 4,4", {"OK", "ERROR opponent's move [4,4]"}, 1},
+      {"START 9\nPLAY 4,4\nTURN 9,1", {"OK", "ERROR bad coordinates"}, 1},
       {"START 9\nTURN 9,1", {"OK", "ERROR bad coordinates", SEARCHED}, 1},
+      {"START 9\nYXBOARD\n4,4,2\nDONE\nTURN 4,4", {"OK", "ERROR opponent's move [4,4]", SEARCHED}, 2},
       {"START 9\nPLAY 4,4\nPLAY 4,4\nPLAY 4,-1", {"OK", "ERROR my move [4,4]", "ERROR bad coordinates"}, 1},
       {"START 9\nPLAY 4,4\nTAKEBACK 4,4\nTAKEBACK 4,4\nTAKEBACK 4,4,4",
        {"OK", "OK", "ERROR takeback move [4,4] = 0", "ERROR bad coordinates"},

@@ -8,6 +8,7 @@
 #include "protocol/capture.h"
 #include "protocol/engine.h"
 #include "support/search_environment.h"
+#include "search/tt.h"
 
 namespace tavlik {
 namespace {
@@ -51,8 +52,6 @@ TEST_F(InfoTest, SettingsTakeTheFirstNumberOrStayUnchanged) {
       {"TIMEOUT_TURN 5000,6000", TIMEOUT_TURN, 5000},
       {"TIMEOUT_TURN", TIMEOUT_TURN, 0},
       {"TIMEOUT_TURN ABC", TIMEOUT_TURN, 0},
-      {"TIMEOUT_TURN 4294967301", TIMEOUT_TURN, 5},  // low 32 bits
-      {"TIMEOUT_TURN -7", TIMEOUT_TURN, -7},
       {"TIMEOUT_MATCH 180000", TIMEOUT_MATCH, 180000},
       {"TIME_LEFT 90000", TIME_LEFT, 90000},
       {"TIME_INCREMENT 300", TIME_INCREMENT, 300},
@@ -62,11 +61,11 @@ TEST_F(InfoTest, SettingsTakeTheFirstNumberOrStayUnchanged) {
       {"MAX_NODE 10000000000", MAX_NODES, 10000000000},
       {"MAX_MEMORY 0", MAX_MEMORY, DEFAULT_MAX_MEMORY},
       {"MAX_MEMORY -5", MAX_MEMORY, DEFAULT_MAX_MEMORY},
-      {"MAX_MEMORY 83886080", MAX_MEMORY, 83886080},
-      {"MAX_MEMORY 8589934592", MAX_MEMORY, 8589934592},
       {"GUI_MODE 1", GUI_MODE, 1},
       {"GUI_MODE 7", GUI_MODE, 1},
-      {"GUI_MODE 4294967296", GUI_MODE, 0},  // low 32 bits are zero
+      {"GUI_MODE 4294967296", GUI_MODE, 1},  // not zero, whatever its low 32 bits
+      {"TIME_LEFT -20", TIME_LEFT, 0},       // a clock run out has nothing left
+      {"MAX_NODE 9223372036854775806", MAX_NODES, 9223372036854775806},
       {"SHOW_DETAIL 3", SHOW_DETAIL, 1},
       {"SHOW_DETAIL -1", SHOW_DETAIL, 0},
       {"USEDATABASE 1", USE_DATABASE, 1},
@@ -81,6 +80,64 @@ TEST_F(InfoTest, SettingsTakeTheFirstNumberOrStayUnchanged) {
     EXPECT_EQ(c.field(fresh), c.expected) << c.arguments;
     EXPECT_TRUE(replies.empty()) << c.arguments;
   }
+}
+
+TEST_F(InfoTest, ValuesThatDoNotFitAreRefusedAndChangeNothing) {
+  const struct {
+    const char* arguments;
+    const Field& field;
+  } cases[] = {
+      {"TIMEOUT_TURN 4294967301", TIMEOUT_TURN},  // its low 32 bits would be 5
+      {"TIMEOUT_TURN -7", TIMEOUT_TURN},
+      {"TIMEOUT_MATCH 2147483648", TIMEOUT_MATCH},
+      {"TIME_LEFT 4294967296", TIME_LEFT},
+      {"TIME_INCREMENT -1", TIME_INCREMENT},
+      {"MAX_DEPTH 4294967308", MAX_DEPTH},
+      {"MAX_DEPTH -3", MAX_DEPTH},
+      {"GAME_TYPE 4294967297", GAME_TYPE},
+      {"MATCH_MODE -2147483649", MATCH_MODE},
+      {"MAX_NODE -1", MAX_NODES},
+      {"MAX_NODE 99999999999999999999", MAX_NODES},  // saturated by the parser
+      {"MAX_MEMORY 99999999999999999999", MAX_MEMORY},
+  };
+  for (const auto& c : cases) {
+    Engine fresh("", -1);
+    const int64_t before = c.field(fresh);
+    const std::vector<std::string> replies = test::captureOutput([&] { handleInfo(fresh, c.arguments); });
+    EXPECT_EQ(c.field(fresh), before) << c.arguments;
+    ASSERT_EQ(replies.size(), 1u) << c.arguments;
+    EXPECT_TRUE(replies[0].starts_with("ERROR bad value for INFO ")) << replies[0];
+  }
+  Engine fresh("", -1);
+  test::captureOutput([&] { handleInfo(fresh, "TIMEOUT_TURN -1"); });
+  EXPECT_FALSE(fresh.timeoutTurnGiven);
+}
+
+TEST_F(InfoTest, MemoryLimitIsRecordedOnlyWhenTheTableFollows) {
+  // More than any machine holds: refused, the setting stays.
+  EXPECT_EQ(info({"MAX_MEMORY 4611686018427387904"}).size(), 1u);
+  EXPECT_EQ(engine.maxMemory, DEFAULT_MAX_MEMORY);
+  EXPECT_EQ(info({"MAX_MEMORY 0"}), std::vector<std::string>{});
+  EXPECT_EQ(engine.maxMemory, DEFAULT_MAX_MEMORY);
+  // Far below what the engine itself takes: one error, the smallest table,
+  // and the limit is in force.
+  const std::vector<std::string> replies = info({"MAX_MEMORY 1000000"});
+  ASSERT_EQ(replies.size(), 1u);
+  EXPECT_TRUE(replies[0].starts_with("ERROR max_memory 1000000 is below")) << replies[0];
+  EXPECT_EQ(TT.clusterCount(), TranspositionTable::MIN_CLUSTERS);
+  EXPECT_EQ(engine.maxMemory, 1000000);
+  EXPECT_TRUE(info({"MAX_MEMORY -5"}).empty());
+  EXPECT_EQ(engine.maxMemory, 1000000);
+  // A refused HASH_SIZE leaves the table as it was.
+  info({"HASH_SIZE 1024"});
+  EXPECT_EQ(info({"HASH_SIZE 4294967296"}).size(), 1u);
+  EXPECT_EQ(TT.clusterCount(), 1u << 14);
+}
+
+TEST(MemoryLimit, TableBytesLeaveTheHeadroomFree) {
+  EXPECT_EQ(tableBytesWithin(400 << 20, 200 << 20), (200ull << 20) - MEMORY_HEADROOM);
+  EXPECT_EQ(tableBytesWithin(100 << 20, 100 << 20), 0u);
+  EXPECT_EQ(tableBytesWithin(10 << 20, 200 << 20), 0u);
 }
 
 TEST_F(InfoTest, GuiModeZeroLeavesGuiMode) {
@@ -100,9 +157,11 @@ TEST_F(InfoTest, HashSizeIsClampedAndAnsweredInBytes) {
       // 64 GiB is more than this machine holds: the old table stays.
       {"HASH_SIZE 67108864", "ERROR cannot allocate a hash table for 68719476736 bytes; the previous table is kept"},
       {"HASH_SIZE 67108865", "ERROR cannot allocate a hash table for 68719476736 bytes; the previous table is kept"},
-      {"HASH_SIZE -1", "ERROR cannot allocate a hash table for 68719476736 bytes; the previous table is kept"},
-      {"HASH_SIZE 4294967296", "MESSAGE INFO HASH_SIZE 262144"},         // low 32 bits: 0
-      {"HASH_SIZE 4295229440", "MESSAGE INFO HASH_SIZE 268435456"},      // low 32 bits: 262144
+      {"HASH_SIZE 4294967295", "ERROR cannot allocate a hash table for 68719476736 bytes; the previous table is kept"},
+      // Beyond 32 bits: refused, not cut to its low bits.
+      {"HASH_SIZE -1", "ERROR bad value for INFO HASH_SIZE: -1"},
+      {"HASH_SIZE 4294967296", "ERROR bad value for INFO HASH_SIZE: 4294967296"},
+      {"HASH_SIZE 4295229440", "ERROR bad value for INFO HASH_SIZE: 4295229440"},
   };
   for (const auto& c : cases) EXPECT_EQ(info({c.arguments}), std::vector<std::string>{c.reply}) << c.arguments;
   EXPECT_TRUE(info({"HASH_SIZE", "HASH_SIZE X"}).empty());

@@ -10,6 +10,7 @@
 #include "protocol/capture.h"
 #include "protocol/engine.h"
 #include "support/search_environment.h"
+#include "search/timeman.h"
 
 namespace tavlik {
 namespace {
@@ -43,10 +44,10 @@ TEST(QueueScript, CutsAtLineFeedsAndKeepsEmptyPieces) {
   } cases[] = {
       {"", {}},
       {" \n \t", {}},
-      {"about", {"ABOUT"}},
+      {"about", {"about"}},  // lines keep their case; the command loop matches words in any
       {"START 15\nBEGIN", {"START 15", "BEGIN"}},
       {"ABOUT\n\nINFO HASH_SIZE 100", {"ABOUT", "", "INFO HASH_SIZE 100"}},
-      {"\n  turn 7,8  \n", {"TURN 7,8"}},
+      {"\n  turn 7,8  \n", {"turn 7,8"}},
       {"A\n \nB\n", {"A", "", "B"}},
   };
   for (const auto& c : cases) {
@@ -57,18 +58,20 @@ TEST(QueueScript, CutsAtLineFeedsAndKeepsEmptyPieces) {
   }
 }
 
-TEST(InputReader, UpperCasesAndQueuesNonEmptyLines) {
+TEST(InputReader, QueuesNonEmptyLinesAsTyped) {
   const struct {
     std::string input;
     Lines lines;
   } cases[] = {
-      {"about\nstart 15\n", {"ABOUT", "START 15"}},
+      {"about\nstart 15\n", {"about", "start 15"}},
+      {"YXSETDATABASE /home/Me/Renju.db\n", {"YXSETDATABASE /home/Me/Renju.db"}},
       {"\n\nABOUT\n\n", {"ABOUT"}},                           // empty lines are never queued
       {"   \nABOUT\n", {"   ", "ABOUT"}},                      // a blank line is
       {"ABOUT\r\nTURN 1,2\r\n", {"ABOUT\r", "TURN 1,2\r"}},   // CR stays until readLine trims it
       {"ABOUT", {"ABOUT"}},                                    // last line without a line feed
-      {"a\0b\n\xff\xe9z\n"s, {"A\0B"s, "\xff\xe9Z"}},
-      {"end\nABOUT\n", {"END"}},                               // the reader stops after END
+      {"a\0b\n\xff\xe9z\n"s, {"a\0b"s, "\xff\xe9z"}},
+      {"end\nABOUT\n", {"end"}},                               // the reader stops after END, in any case
+      {"eNd\nABOUT\n", {"eNd"}},
       {"END  \nABOUT\n", {"END  ", "ABOUT"}},                  // but only after exactly END
       {"END\r\nABOUT\n", {"END\r", "ABOUT"}},
   };
@@ -79,8 +82,8 @@ TEST(InputReader, CapsAVeryLongLineAndKeepsTheNext) {
   const std::string longLine(MAX_LINE_BYTES + 100000, 'q');
   const Lines lines = readAll(longLine + "\nabout\n");
   ASSERT_EQ(lines.size(), 2u);
-  EXPECT_EQ(lines[0], std::string(MAX_LINE_BYTES, 'Q'));
-  EXPECT_EQ(lines[1], "ABOUT");
+  EXPECT_EQ(lines[0], std::string(MAX_LINE_BYTES, 'q'));
+  EXPECT_EQ(lines[1], "about");
 }
 
 TEST(InputReader, PipeInputIsQueuedAsItArrivesAndEndClosesTheQueue) {
@@ -99,7 +102,7 @@ TEST(InputReader, PipeInputIsQueuedAsItArrivesAndEndClosesTheQueue) {
   ASSERT_EQ(write(fds[1], "ams\n", 4), 4);
   close(fds[1]);  // end of input
   ASSERT_TRUE(queue->take(line));
-  EXPECT_EQ(line, "PARAMS");
+  EXPECT_EQ(line, "params");
   EXPECT_FALSE(queue->take(line));  // closed and empty: no waiting
   close(fds[0]);
 }
@@ -130,6 +133,21 @@ TEST(EngineReadLine, TrimsLogsAndReportsTheEndOfInput) {
   EXPECT_TRUE(log[0].ends_with("[COMMON]: <- : ABOUT")) << log[0];
   EXPECT_TRUE(log[1].ends_with("[COMMON]: <- : ")) << log[1];
   EXPECT_TRUE(log[2].ends_with("[COMMON]: <- : TURN 7,8")) << log[2];
+}
+
+TEST(EngineReadLine, APathKeepsItsCaseAndEachLineItsArrivalTime) {
+  test::WorkDirectory dir;
+  Engine engine("yxsetdatabase\n  /tmp/Renju Openings.DB  ", -1);
+  std::string line, typed;
+  ASSERT_TRUE(engine.readLine(line, &typed));
+  EXPECT_EQ(line, "YXSETDATABASE");
+  EXPECT_EQ(typed, "yxsetdatabase");
+  const int64_t before = now();
+  EXPECT_GT(engine.lineArrival, 0);
+  EXPECT_LE(engine.lineArrival, before);
+  ASSERT_TRUE(engine.readLineAsTyped(line));
+  EXPECT_EQ(line, "/tmp/Renju Openings.DB");
+  EXPECT_TRUE(dir.logLines().back().ends_with("<- : /tmp/Renju Openings.DB")) << dir.logLines().back();
 }
 
 }  // namespace

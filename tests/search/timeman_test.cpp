@@ -85,6 +85,8 @@ TEST(CheckTime, StopDecisions) {
       {"move time and nodes: nodes still count", 0, 2000, 0, 600, 1, 5, 600, true, 0},
       {"depth limit only: never", 12, 0, 0, 0, 1, 1000000, 0, false, 1024},
       {"infinite: never", 0, 0, 1, 0, 1, 1000000, 0, false, 1024},
+      {"nodes beside a clock: the clock still stops", 0, 0, 0, 5000, 500, 491, 10, true, 4},
+      {"nodes beside a clock: so do the nodes", 0, 0, 0, 5000, 500, 5, 5000, true, 4},
       {"500 nodes: check every node", 0, 0, 0, 500, 1, 0, 499, false, 0},
       {"500 nodes reached", 0, 0, 0, 500, 1, 0, 500, true, 0},
       {"5000 nodes: every 4", 0, 0, 0, 5000, 1, 0, 0, false, 4},
@@ -97,6 +99,8 @@ TEST(CheckTime, StopDecisions) {
     limits.moveTime = c.moveTime;
     limits.infinite = c.infinite;
     limits.nodes = c.nodes;
+    // A node budget runs beside the clock when a time is given as well.
+    if (c.nodes && c.maximumTime > 1) limits.time = limits.turnTime = c.maximumTime;
     TimeManager tm;
     tm.maximumTime = c.maximumTime;
     const TimeCheck check = checkTime(limits, tm, c.elapsed, c.nodeSum);

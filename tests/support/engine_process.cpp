@@ -61,6 +61,19 @@ std::string withoutLineEnd(std::string_view line) {
 
 }  // namespace
 
+std::optional<PeakMemory> peakMemory(pid_t pid) {
+  std::ifstream in("/proc/" + std::to_string(pid) + "/status");
+  std::string line;
+  PeakMemory peak;
+  auto kib = [&](size_t prefix) { return std::strtoull(line.c_str() + prefix, nullptr, 10) * 1024; };
+  while (std::getline(in, line)) {
+    if (line.starts_with("VmHWM:")) peak.residentBytes = kib(6);
+    if (line.starts_with("VmPeak:")) peak.virtualBytes = kib(7);
+  }
+  if (peak.residentBytes == 0 || peak.virtualBytes == 0) return std::nullopt;
+  return peak;
+}
+
 std::vector<std::string> splitLines(std::string_view text) {
   std::vector<std::string> lines;
   while (!text.empty()) {

@@ -22,6 +22,7 @@
 #include <sys/types.h>
 
 #include <chrono>
+#include <cstdint>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -67,6 +68,9 @@ class EngineProcess {
   // when a signal ended it, nothing on timeout.
   std::optional<int> waitExit(Millis timeout = TIMEOUT);
 
+  // The engine's process id (to signal it or read its /proc entry).
+  pid_t processId() const { return pid; }
+
   // The temporary working directory.
   const std::string& directory() const { return workDir; }
 
@@ -103,6 +107,13 @@ std::vector<std::string> engineCommand();
 // The line ending the engine under test writes: "\r\n" when
 // TAVLIK_ENGINE_EOL=CRLF, else "\n".
 std::string_view engineLineEnd();
+// Peak memory of a running process, from /proc/<pid>/status (Linux only):
+// the peak resident set (VmHWM) and the peak address space (VmPeak), bytes.
+struct PeakMemory {
+  uint64_t residentBytes = 0;
+  uint64_t virtualBytes = 0;
+};
+std::optional<PeakMemory> peakMemory(pid_t pid);
 
 // Splits text into lines at line feeds (a final line feed ends the last line).
 std::vector<std::string> splitLines(std::string_view text);
