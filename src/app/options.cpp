@@ -14,7 +14,8 @@ namespace {
 bool sameWord(const std::string& word, const char* keyword) {
   size_t i = 0;
   for (; i < word.size() && keyword[i]; ++i)
-    if (std::toupper(static_cast<unsigned char>(word[i])) != keyword[i]) return false;
+    if (std::toupper(static_cast<unsigned char>(word[i])) != std::toupper(static_cast<unsigned char>(keyword[i])))
+      return false;
   return i == word.size() && !keyword[i];
 }
 
