@@ -101,14 +101,14 @@ TEST_F(InfoTest, ValuesThatDoNotFitAreRefusedAndChangeNothing) {
       {"MAX_MEMORY 99999999999999999999", MAX_MEMORY},
   };
   for (const auto& c : cases) {
-    Engine fresh("", -1);
+    Engine fresh(test::testSearch(), "", -1);
     const int64_t before = c.field(fresh);
     const std::vector<std::string> replies = test::captureOutput([&] { handleInfo(fresh, c.arguments); });
     EXPECT_EQ(c.field(fresh), before) << c.arguments;
     ASSERT_EQ(replies.size(), 1u) << c.arguments;
     EXPECT_TRUE(replies[0].starts_with("ERROR bad value for INFO ")) << replies[0];
   }
-  Engine fresh("", -1);
+  Engine fresh(test::testSearch(), "", -1);
   test::captureOutput([&] { handleInfo(fresh, "TIMEOUT_TURN -1"); });
   EXPECT_FALSE(fresh.timeoutTurnGiven);
 }
@@ -124,14 +124,14 @@ TEST_F(InfoTest, MemoryLimitIsRecordedOnlyWhenTheTableFollows) {
   const std::vector<std::string> replies = info({"MAX_MEMORY 1000000"});
   ASSERT_EQ(replies.size(), 1u);
   EXPECT_TRUE(replies[0].starts_with("ERROR max_memory 1000000 is below")) << replies[0];
-  EXPECT_EQ(TT.clusterCount(), TranspositionTable::MIN_CLUSTERS);
+  EXPECT_EQ(test::testSearch().tt.clusterCount(), TranspositionTable::MIN_CLUSTERS);
   EXPECT_EQ(engine.maxMemory, 1000000);
   EXPECT_TRUE(info({"MAX_MEMORY -5"}).empty());
   EXPECT_EQ(engine.maxMemory, 1000000);
   // A refused HASH_SIZE leaves the table as it was.
   info({"HASH_SIZE 1024"});
   EXPECT_EQ(info({"HASH_SIZE 4294967296"}).size(), 1u);
-  EXPECT_EQ(TT.clusterCount(), 1u << 14);
+  EXPECT_EQ(test::testSearch().tt.clusterCount(), 1u << 14);
 }
 
 TEST(MemoryLimit, TableBytesLeaveTheHeadroomFree) {

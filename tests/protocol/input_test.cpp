@@ -137,7 +137,7 @@ TEST(EngineReadLine, TrimsLogsAndReportsTheEndOfInput) {
 
 TEST(EngineReadLine, APathKeepsItsCaseAndEachLineItsArrivalTime) {
   test::WorkDirectory dir;
-  Engine engine("yxsetdatabase\n  /tmp/Renju Openings.DB  ", -1);
+  Engine engine(test::testSearch(), "yxsetdatabase\n  /tmp/Renju Openings.DB  ", -1);
   std::string line, typed;
   ASSERT_TRUE(engine.readLine(line, &typed));
   EXPECT_EQ(line, "YXSETDATABASE");

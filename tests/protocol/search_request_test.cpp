@@ -14,6 +14,7 @@
 #include "protocol/capture.h"
 #include "protocol/engine.h"
 #include "search/timeman.h"
+#include "support/search_environment.h"
 
 namespace tavlik {
 namespace {
@@ -39,7 +40,7 @@ struct Plan {
 };
 
 Plan plan(const TimeSettings& t, int stones) {
-  Engine engine("", -1);
+  Engine engine(test::testSearch(), "", -1);
   engine.position = std::make_unique<Position>(15, 15);
   for (int i = 0; i < stones; ++i) engine.position->makeMove(makeMove(makeSquare(i % 15, (i / 15) * 5 + i % 2), COLOUR_X));
   if (t.turn != NONE) {
@@ -133,7 +134,7 @@ TEST(MoveRequestLimits, CasesFromManagers) {
 
 TEST(MoveRequestLimits, TheClockRunsFromTheCommandsArrival) {
   test::WorkDirectory dir;
-  Engine engine("", -1);
+  Engine engine(test::testSearch(), "", -1);
   engine.timeoutTurn = 1000;
   engine.timeoutTurnGiven = true;
   engine.commandArrival = now() - 400;
