@@ -20,6 +20,13 @@ struct SmpContext {
     EXPECT_TRUE(context.tt.resize(16u << 20));
     context.threads.setThreadCount(threads, MAX_THREADS);
   }
+  // Search `pos` from now within `limits` and wait for the result.
+  void search(const Position& pos, SearchLimits limits) {
+    limits.boardArea = pos.width() * pos.height();
+    limits.startTime = now();
+    startThinking(context, pos, limits, nullptr, false);
+    context.threads.main()->waitForSearchFinished();
+  }
   SearchContext context;
 };
 
@@ -117,20 +124,10 @@ TEST(Smp, ForcedResultsAreFoundWithSeveralThreads) {
   }
 }
 
-SearchLimits limitsFor(const Position& pos) {
-  SearchLimits limits;
-  limits.boardArea = pos.width() * pos.height();
-  limits.startTime = now();
-  return limits;
-}
-
 TEST(Smp, HelpersSearchAndTheirNodesCount) {
   SmpContext smp(4);
   auto pos = boardFromText(OPENING, {.black = COLOUR_X, .toMove = COLOUR_O});
-  SearchLimits limits = limitsFor(*pos);
-  limits.moveTime = 300;
-  startThinking(smp.context, *pos, limits, nullptr, false);
-  smp.context.threads.main()->waitForSearchFinished();
+  smp.search(*pos, {.moveTime = 300});
 
   const Move m = smp.context.resultMove();
   ASSERT_NE(moveKey(m), 0u);
@@ -149,21 +146,21 @@ TEST(Smp, HelpersSearchAndTheirNodesCount) {
 TEST(Smp, NodeBudgetCountsEveryThread) {
   SmpContext smp(4);
   auto pos = boardFromText(OPENING, {.black = COLOUR_X, .toMove = COLOUR_O});
-  SearchLimits limits = limitsFor(*pos);
-  limits.nodes = 40000;
-  startThinking(smp.context, *pos, limits, nullptr, false);
-  smp.context.threads.main()->waitForSearchFinished();
+  const uint64_t budget = 40000;
+  smp.search(*pos, {.nodes = budget});
   // The main thread checks the total every budget / 1024 of its own nodes;
   // each helper may have gone a little further by then.
-  EXPECT_GE(smp.context.threads.nodesSearched(), limits.nodes);
-  EXPECT_LT(smp.context.threads.nodesSearched(), 2 * limits.nodes);
+  EXPECT_GE(smp.context.threads.nodesSearched(), budget);
+  EXPECT_LT(smp.context.threads.nodesSearched(), 2 * budget);
 }
 
 TEST(Smp, StopEndsEveryThreadAndTheNextSearchRuns) {
   SmpContext smp(4);
   auto pos = boardFromText(OPEN_MIDDLE_GAME, {.black = COLOUR_X, .toMove = COLOUR_O});
-  SearchLimits limits = limitsFor(*pos);
+  SearchLimits limits;
   limits.infinite = 1;
+  limits.boardArea = pos->width() * pos->height();
+  limits.startTime = now();
   startThinking(smp.context, *pos, limits, nullptr, false);
   std::this_thread::sleep_for(std::chrono::milliseconds(50));
   smp.context.threads.requestStop();
