@@ -5,6 +5,8 @@
 // judged from the stones, suspension between moves, and a memory limit that
 // bounds the whole process.
 #include <gtest/gtest.h>
+
+#include <cstdlib>
 #include <signal.h>
 
 #include <chrono>
@@ -197,6 +199,8 @@ TEST(Manager, MemoryLimitBoundsTheWholeProcess) {
 #if defined(__SANITIZE_ADDRESS__)
   GTEST_SKIP() << "AddressSanitizer reserves terabytes of shadow address space";
 #endif
+  if (std::getenv("TAVLIK_ENGINE"))
+    GTEST_SKIP() << "the figures are those of the Linux build's own process; an emulator reserves its own";
   // As a manager starts it: no start-up options. Both peaks, the resident
   // one and the address space, stay within the limit.
   for (uint64_t limit : {350000000ull, 200000000ull}) {
