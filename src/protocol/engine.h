@@ -101,6 +101,7 @@ class Engine : public SearchListener {
   int32_t timeLeft = 0;           // ms left for the game
   int32_t timeIncrement = 0;      // ms added per move
   bool timeoutTurnGiven = false;
+  bool timeoutMatchGiven = false;
   bool timeLeftGiven = false;
   int64_t maxMemory = DEFAULT_MAX_MEMORY;  // bytes
   // The start-up table request (bytes) not allocated yet; 0 when none is

@@ -129,7 +129,10 @@ void handleInfo(Engine& engine, std::string_view arguments) {
   const int64_t v = *checked;
 
   switch (setting.key) {
-    case InfoKey::TIMEOUT_MATCH: engine.timeoutMatch = int32_t(v); break;
+    case InfoKey::TIMEOUT_MATCH:
+      engine.timeoutMatch = int32_t(v);
+      engine.timeoutMatchGiven = true;
+      break;
     case InfoKey::TIMEOUT_TURN:
       engine.timeoutTurn = int32_t(v);
       engine.timeoutTurnGiven = true;

@@ -31,8 +31,9 @@ constexpr int FAST_MOVE_DEPTH = 1;
 // The limits of a move request from the INFO settings:
 // - no match clock and no turn limit: analysis, to MAX_DEPTH;
 // - a turn limit without a match clock: the turn limit is the whole budget;
-// - a match clock (TIMEOUT_MATCH, or a TIME_LEFT given): the time left (the
-//   whole match time while no TIME_LEFT has come) capped by the turn limit;
+// - a match clock (TIMEOUT_MATCH, or a TIME_LEFT given while no TIMEOUT_MATCH
+//   0 said the match has no limit): the time left (the whole match time while
+//   no TIME_LEFT has come) capped by the turn limit;
 //   a turn limit of 0, or a clock that leaves almost nothing, asks for an
 //   answer as fast as possible: the minimal search.
 // The clock runs from the arrival of the command that asked for the move.
@@ -46,7 +47,8 @@ SearchLimits moveRequestLimits(const Engine& engine) {
   limits.multiPv = engine.multiPv;
   limits.startTime = engine.commandArrival > 0 ? engine.commandArrival : now();
 
-  const bool matchClock = engine.timeoutMatch > 0 || engine.timeLeftGiven;
+  const bool unlimitedMatch = engine.timeoutMatchGiven && engine.timeoutMatch == 0;
+  const bool matchClock = engine.timeoutMatch > 0 || (engine.timeLeftGiven && !unlimitedMatch);
   const bool turnLimit = engine.timeoutTurnGiven && engine.timeoutTurn > 0;
   if (!matchClock && !turnLimit) {
     limits.depth = engine.maxDepth;

@@ -47,7 +47,10 @@ Plan plan(const TimeSettings& t, int stones) {
     engine.timeoutTurn = t.turn;
     engine.timeoutTurnGiven = true;
   }
-  if (t.match != NONE) engine.timeoutMatch = t.match;
+  if (t.match != NONE) {
+    engine.timeoutMatch = t.match;
+    engine.timeoutMatchGiven = true;
+  }
   if (t.left != NONE) {
     engine.timeLeft = t.left;
     engine.timeLeftGiven = true;
@@ -75,7 +78,8 @@ TEST(MoveRequestLimits, TheTurnLimitAndTheTimeLeftAreHardBounds) {
             const TimeSettings t{turn, match, left, increment};
             SCOPED_TRACE(describe(t) + ", stones " + std::to_string(stones));
             const Plan p = plan(t, stones);
-            const bool matchClock = match > 0 || left != NONE;
+            // TIMEOUT_MATCH 0 says the match has no limit: a time left is then no clock.
+            const bool matchClock = match > 0 || (left != NONE && match == NONE);
             const bool turnLimit = turn > 0;
 
             if (!matchClock && !turnLimit) {
@@ -83,7 +87,7 @@ TEST(MoveRequestLimits, TheTurnLimitAndTheTimeLeftAreHardBounds) {
               EXPECT_EQ(p.limits.depth, 28);
               continue;
             }
-            const bool fastAsked = (matchClock && turn == 0) || left == 0;
+            const bool fastAsked = matchClock && (turn == 0 || left == 0);
             if (fastAsked) EXPECT_EQ(p.limits.depth, 1) << "as fast as possible: the minimal search";
             if (p.limits.depth != 0) {
               // The minimal search: one iteration, no clock needed.
@@ -94,7 +98,7 @@ TEST(MoveRequestLimits, TheTurnLimitAndTheTimeLeftAreHardBounds) {
             EXPECT_FALSE(p.limits.fixedBudget());
             int bound = INT_MAX;
             if (turnLimit) bound = std::min(bound, turn - LIMIT_MARGIN);
-            if (left != NONE) {
+            if (left != NONE && matchClock) {
               bound = std::min(bound, left - LIMIT_MARGIN);
             } else if (match > 0) {
               bound = std::min(bound, match - LIMIT_MARGIN);
