@@ -60,6 +60,9 @@ class EngineProcess {
   // when a signal ended it, nothing on timeout.
   std::optional<int> waitExit(Millis timeout = TIMEOUT);
 
+  // Ends the engine at once with SIGKILL and waits for it.
+  void killNow();
+
   // The temporary working directory.
   const std::string& directory() const { return workDir; }
 
