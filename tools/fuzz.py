@@ -331,6 +331,9 @@ def run_session(args, rng, folder, budget):
         return sent
     except Failure as failure:
         failure.session = session
+        session.proc.poll() is None or session.stderr.flush()
+        with open(session.stderr_path, "rb") as f:
+            failure.stderr = f.read()
         raise
     finally:
         session.kill()
@@ -388,6 +391,11 @@ def main():
                 name = os.path.join(args.failure_dir, "fuzz-failure-%d.txt" % seed)
                 with open(name, "wb") as f:
                     f.write(bytes(failure.session.sent))
+                with open(name + ".stderr", "wb") as f:
+                    f.write(failure.stderr)
+                if failure.stderr:
+                    print("engine's standard error (also in %s.stderr):\n%s" %
+                          (name, failure.stderr[-3000:].decode("latin-1")), flush=True)
                 print("FAIL in session %d (after %d commands of earlier sessions): %s" % (sessions + 1, total, failure),
                       flush=True)
                 print("input of the failing session saved to %s; replay it with:\n  %s --engine %s --replay %s\n"

@@ -19,7 +19,7 @@ SearchLimits moveRequestLimits(const Engine& engine) {
   SearchLimits limits;
   limits.excludedSquares.assign(engine.excludedSquares.begin(), engine.excludedSquares.end());
   const bool matchClock = engine.timeLeft > 0 || engine.timeoutMatch > 0;
-  limits.time = std::max(engine.timeLeft - 10, 0);
+  limits.time = int(std::max<int64_t>(int64_t(engine.timeLeft) - 10, 0));  // TIME_LEFT may be INT_MIN
   if (!matchClock && engine.timeoutTurn > 0) limits.time = UNLIMITED_GAME_TIME;
   limits.increment = engine.timeIncrement;
   limits.depth = limits.time == 0 ? engine.maxDepth : 0;
