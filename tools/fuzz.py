@@ -331,7 +331,6 @@ def run_session(args, rng, folder, budget):
         return sent
     except Failure as failure:
         failure.session = session
-        session.proc.poll() is None or session.stderr.flush()
         with open(session.stderr_path, "rb") as f:
             failure.stderr = f.read()
         raise

@@ -121,11 +121,12 @@ class OpeningDatabase {
 std::string loadDatabase(OpeningDatabase& db);
 
 // Write the records when they changed since the last load or save. The new
-// contents go to path + ".tmp" first and are flushed to the disk; only then does the old
-// file become path + ".bak" (replacing an older one) and the new file take its
-// place. Returns an error text, empty on success or when there was nothing to
-// write. An error leaves the previous contents at the path (and, unless the
-// very last rename failed, the backup as it was).
+// contents go to path + ".tmp" first and are flushed to the disk; only then
+// does the old file become path + ".bak" (replacing an older one) and the new
+// file take its place, and the folder is flushed too. Returns an error text,
+// empty on success or when there was nothing to write. An error leaves the
+// previous contents at the path (and, unless the very last rename failed, the
+// backup as it was).
 std::string saveDatabase(OpeningDatabase& db);
 
 // Label, score and depth stored for the key's position; zeros if none.
