@@ -1,12 +1,14 @@
 #include "database/database.h"
 
 #include <algorithm>
+#include <array>
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <optional>
 #include <system_error>
 
 #include "platform/platform.h"
@@ -175,47 +177,83 @@ DatabaseValue queryDatabase(const OpeningDatabase& db, const DatabaseRecord& key
 
 // --- file --------------------------------------------------------------------
 
-namespace {
-
-bool readBytes(std::istream& in, uint8_t* out, size_t n) {
-  in.read(reinterpret_cast<char*>(out), std::streamsize(n));
-  return size_t(in.gcount()) == n;
+uint32_t databaseChecksum(std::span<const uint8_t> bytes) {
+  static const auto table = []() {
+    std::array<uint32_t, 256> t{};
+    for (uint32_t i = 0; i < 256; ++i) {
+      uint32_t c = i;
+      for (int k = 0; k < 8; ++k) c = c & 1 ? 0xEDB88320u ^ (c >> 1) : c >> 1;
+      t[i] = c;
+    }
+    return t;
+  }();
+  uint32_t crc = 0xFFFFFFFFu;
+  for (uint8_t b : bytes) crc = table[(crc ^ b) & 0xFF] ^ (crc >> 8);
+  return crc ^ 0xFFFFFFFFu;
 }
 
-// Next record of the file into `record`; false on a short read.
-bool readRecord(std::istream& in, DatabaseRecord& record) {
-  uint8_t field[2];
-  if (!readBytes(in, field, 2)) return false;
-  const size_t keyLength = readU16(field);
-  record.bytes.resize(keyLength + 4);
-  std::copy(field, field + 2, record.bytes.begin());
-  if (!readBytes(in, record.bytes.data() + 2, keyLength + 2)) return false;
-  const size_t valueLength = readU16(record.bytes.data() + 2 + keyLength);
-  record.bytes.resize(keyLength + 4 + valueLength);
-  return readBytes(in, record.bytes.data() + keyLength + 4, valueLength);
+namespace {
+
+namespace fs = std::filesystem;
+
+// The whole file, or nothing when it cannot be read.
+std::optional<std::vector<uint8_t>> readWholeFile(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  if (!in) return std::nullopt;
+  std::vector<uint8_t> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  if (in.bad()) return std::nullopt;
+  return bytes;
+}
+
+// The records of a file image; an error text when the image is damaged. A
+// file ending in the magic and a checksum must match the checksum; one
+// without them (the older format) must end right after its last record.
+std::string parseFile(const std::vector<uint8_t>& file, std::vector<DatabaseRecord>& records) {
+  if (file.empty()) return "the file is empty";
+  size_t end = file.size();
+  const bool trailer = end >= 4 + DATABASE_TRAILER_BYTES &&
+                       std::equal(DATABASE_MAGIC.begin(), DATABASE_MAGIC.end(), file.end() - DATABASE_TRAILER_BYTES);
+  if (trailer) {
+    end -= DATABASE_TRAILER_BYTES;
+    if (readU32(file.data() + end + 4) != databaseChecksum(std::span(file.data(), end + 4))) return "checksum mismatch";
+  }
+  if (end < 4) return "the file is cut short";
+  const uint32_t count = readU32(file.data());
+  size_t at = 4;
+  for (uint32_t i = 0; i < count; ++i) {
+    if (end - at < 2) return "the file is cut short";
+    const size_t keyLength = readU16(file.data() + at);
+    if (end - at < keyLength + 4) return "the file is cut short";
+    const size_t length = keyLength + 4 + readU16(file.data() + at + 2 + keyLength);
+    if (end - at < length) return "the file is cut short";
+    if (length <= MAX_RECORD_BYTES) records.push_back({std::vector<uint8_t>(file.begin() + at, file.begin() + at + length)});
+    at += length;
+  }
+  if (at != end) return "unexpected bytes after the records";
+  return {};
 }
 
 }  // namespace
 
-void loadDatabase(OpeningDatabase& db) {
+std::string loadDatabase(OpeningDatabase& db) {
   std::error_code ec;
-  if (!std::filesystem::is_regular_file(db.path_, ec)) return;  // no devices, pipes or folders
-  std::ifstream in(db.path_, std::ios::binary);
-  if (!in) return;
+  std::string source = db.path_;
+  // A save killed between its two renames leaves only the backup.
+  if (!fs::exists(fs::symlink_status(source, ec)) && fs::is_regular_file(source + ".bak", ec)) source += ".bak";
+  if (!fs::is_regular_file(source, ec)) return {};  // no devices, pipes or folders
+  const std::optional<std::vector<uint8_t>> file = readWholeFile(source);
+  if (!file) return {};
+
+  std::vector<DatabaseRecord> records;
+  if (const std::string damage = parseFile(*file, records); !damage.empty())
+    return "database not loaded: " + source + " is damaged (" + damage + "); it is left as it is";
+  std::stable_sort(records.begin(), records.end(), keyLess);
+  records.erase(std::unique(records.begin(), records.end(), sameKey), records.end());
 
   std::lock_guard<std::mutex> guard(db.lock_);
-  db.records_.clear();
-  uint8_t countField[4];
-  if (readBytes(in, countField, 4)) {
-    const uint32_t count = readU32(countField);
-    DatabaseRecord record;
-    for (uint32_t i = 0; i < count && readRecord(in, record); ++i) {
-      if (record.bytes.size() <= MAX_RECORD_BYTES) db.records_.push_back(record);
-    }
-  }
-  std::stable_sort(db.records_.begin(), db.records_.end(), keyLess);
-  db.records_.erase(std::unique(db.records_.begin(), db.records_.end(), sameKey), db.records_.end());
+  db.records_ = std::move(records);
   db.dirty_ = false;
+  return {};
 }
 
 namespace {
@@ -224,23 +262,37 @@ std::string failure(const std::string& what, const std::string& path, int error)
   return "database not saved: cannot " + what + " " + path + " (" + std::strerror(error) + ")";
 }
 
-// Write the whole file to `path`, flushed to the disk; an error text on failure.
-std::string writeFile(const std::string& path, const std::vector<DatabaseRecord>& records) {
-  FILE* f = std::fopen(path.c_str(), "wb");
-  if (!f) return failure("create", path, errno);
+// The file image: count, records, trailer.
+std::vector<uint8_t> fileImage(const std::vector<DatabaseRecord>& records) {
+  std::vector<uint8_t> out(4);
   const uint32_t count = uint32_t(records.size());
-  const uint8_t countField[4] = {uint8_t(count), uint8_t(count >> 8), uint8_t(count >> 16), uint8_t(count >> 24)};
-  bool ok = std::fwrite(countField, 1, 4, f) == 4;
-  for (const DatabaseRecord& r : records) ok = ok && std::fwrite(r.bytes.data(), 1, r.bytes.size(), f) == r.bytes.size();
+  for (int i = 0; i < 4; ++i) out[size_t(i)] = uint8_t(count >> (8 * i));
+  for (const DatabaseRecord& r : records) out.insert(out.end(), r.bytes.begin(), r.bytes.end());
+  out.insert(out.end(), DATABASE_MAGIC.begin(), DATABASE_MAGIC.end());
+  const uint32_t checksum = databaseChecksum(out);
+  for (int i = 0; i < 4; ++i) out.push_back(uint8_t(checksum >> (8 * i)));
+  return out;
+}
+
+// Write the whole file to `path`, flushed to the disk; an error text on failure.
+std::string writeFile(const std::string& path, const std::vector<uint8_t>& image) {
+  std::FILE* f = std::fopen(path.c_str(), "wb");
+  if (!f) return failure("create", path, errno);
+  bool ok = std::fwrite(image.data(), 1, image.size(), f) == image.size();
   ok = ok && platform::flushToDisk(f);
-  int error = ok ? 0 : errno;
-  if (std::fclose(f) != 0 && ok) {
-    ok = false;
-    error = errno;
-  }
-  if (ok) return {};
+  int error = ok ? 0 : (errno ? errno : EIO);
+  if (std::fclose(f) != 0 && ok) error = errno ? errno : EIO;
+  if (error == 0) return {};
   std::remove(path.c_str());
   return failure("write", path, error);
+}
+
+// Moves `from` over `to` (std::rename fails on Windows when `to` exists);
+// errno-style error, 0 on success.
+int moveFile(const std::string& from, const std::string& to) {
+  std::error_code ec;
+  fs::rename(from, to, ec);
+  return ec ? (ec.value() ? ec.value() : EIO) : 0;
 }
 
 }  // namespace
@@ -249,29 +301,26 @@ std::string saveDatabase(OpeningDatabase& db) {
   std::lock_guard<std::mutex> guard(db.lock_);
   if (db.path_.empty() || !db.dirty_) return {};
 
-  namespace fs = std::filesystem;
   const std::string temporary = db.path_ + ".tmp", backup = db.path_ + ".bak";
   std::error_code ec;
   const fs::file_status target = fs::symlink_status(db.path_, ec);
   if (fs::is_directory(target)) return failure("replace", db.path_, EISDIR);
 
-  if (std::string error = writeFile(temporary, db.records_); !error.empty()) return error;
-  // filesystem::rename replaces an existing target on every system (the C
-  // library's rename does not on Windows).
-  std::error_code backedUp, replaced;
-  if (fs::exists(target)) fs::rename(db.path_, backup, backedUp);
-  if (backedUp) {
-    std::string error = failure("back up", db.path_, backedUp.value());
-    std::remove(temporary.c_str());
-    return error;
+  if (std::string error = writeFile(temporary, fileImage(db.records_)); !error.empty()) return error;
+  // Between these two renames only the backup holds the previous contents;
+  // loading falls back to it then.
+  if (fs::exists(target)) {
+    if (const int e = moveFile(db.path_, backup)) {
+      std::remove(temporary.c_str());
+      return failure("back up", db.path_, e);
+    }
   }
-  fs::rename(temporary, db.path_, replaced);
-  if (replaced) {
-    std::string error = failure("replace", db.path_, replaced.value());
-    if (fs::exists(target)) fs::rename(backup, db.path_, backedUp);
+  if (const int e = moveFile(temporary, db.path_)) {
+    if (fs::exists(target)) moveFile(backup, db.path_);
     std::remove(temporary.c_str());
-    return error;
+    return failure("replace", db.path_, e);
   }
+  platform::flushFolder(fs::path(db.path_).parent_path().string());
   db.dirty_ = false;
   return {};
 }

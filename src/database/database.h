@@ -16,7 +16,10 @@
 // Key order: shorter keys first, equal lengths bytewise (unsigned).
 //
 // File: record count K (uint32), then K record blocks back to back in key
-// order. No header, no padding.
+// order, then an 8-byte trailer: "TVDB" and the CRC-32 of every byte before
+// the checksum (uint32). No header, no padding. Files written before the
+// trailer existed end right after the last record; they still load, but only
+// a cut in them is detected, not a flipped bit.
 //
 // Ownership: one OpeningDatabase per Engine. The command thread opens, queries
 // and saves it; the main search thread merges a search's results into it at the
@@ -24,6 +27,7 @@
 // query never meets an update half done.
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <mutex>
 #include <span>
@@ -40,6 +44,11 @@ constexpr uint8_t LABEL_SEARCHED = 0xFF; // searched without a proven result
 constexpr uint8_t KEY_TAG = 4;
 constexpr int RECORD_VALUE_LENGTH = 5;
 constexpr size_t MAX_RECORD_BYTES = 1024;  // longer records in a file are skipped
+constexpr std::array<uint8_t, 4> DATABASE_MAGIC = {'T', 'V', 'D', 'B'};
+constexpr size_t DATABASE_TRAILER_BYTES = 8;  // magic and checksum
+
+// CRC-32 (the zlib/PNG polynomial) of `bytes`.
+uint32_t databaseChecksum(std::span<const uint8_t> bytes);
 
 struct DatabaseValue {
   uint8_t label = LABEL_NONE;
@@ -93,7 +102,7 @@ class OpeningDatabase {
   void insertOrMerge(const DatabaseRecord& record);
 
  private:
-  friend void loadDatabase(OpeningDatabase& db);
+  friend std::string loadDatabase(OpeningDatabase& db);
   friend std::string saveDatabase(OpeningDatabase& db);
   friend DatabaseValue queryDatabase(const OpeningDatabase& db, const DatabaseRecord& key);
 
@@ -103,18 +112,21 @@ class OpeningDatabase {
   bool dirty_ = false;
 };
 
-// Replace the records by the file's. A missing or unreadable file changes
-// nothing. What a damaged file holds is read as far as it goes: a short read
-// ends the load, records over MAX_RECORD_BYTES are skipped, and the records
-// are sorted by key with the first of equal keys kept.
-void loadDatabase(OpeningDatabase& db);
+// Replace the records by the file's (sorted by key, the first of equal keys
+// kept, records over MAX_RECORD_BYTES skipped). When nothing is at the path
+// but its ".bak" is a file (a save was killed between its two renames), the
+// backup is read instead. A missing or unreadable file changes nothing and
+// returns an empty text. A damaged file (cut short, extra bytes, a checksum
+// that does not match) changes nothing either and returns an error text.
+std::string loadDatabase(OpeningDatabase& db);
 
 // Write the records when they changed since the last load or save. The new
-// contents go to path + ".tmp" first; only when that is complete does the old
-// file become path + ".bak" (replacing an older one) and the new file take its
-// place. Returns an error text, empty on success or when there was nothing to
-// write. An error leaves the previous contents at the path (and, unless the
-// very last rename failed, the backup as it was).
+// contents go to path + ".tmp" first and are flushed to the disk; only then
+// does the old file become path + ".bak" (replacing an older one) and the new
+// file take its place, and the folder is flushed too. Returns an error text,
+// empty on success or when there was nothing to write. An error leaves the
+// previous contents at the path (and, unless the very last rename failed, the
+// backup as it was).
 std::string saveDatabase(OpeningDatabase& db);
 
 // Label, score and depth stored for the key's position; zeros if none.

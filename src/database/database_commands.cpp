@@ -21,7 +21,12 @@ void openDatabase(Engine& engine, const std::string& path) {
   auto fresh = std::make_unique<OpeningDatabase>(path);
   saveEngineDatabase(engine);
   engine.database = std::move(fresh);
-  loadDatabase(*engine.database);
+  // A damaged file is reported and left alone: the engine goes on without a
+  // database, so nothing is ever saved over it.
+  if (const std::string error = loadDatabase(*engine.database); !error.empty()) {
+    engine.database.reset();
+    engine.sendText("ERROR " + error);
+  }
 }
 
 void setUseDatabase(Engine& engine, bool on) {

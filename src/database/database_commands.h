@@ -20,7 +20,9 @@ class Engine;
 
 // Makes `path` the Engine's database: saves and frees the one open before (a
 // failed save is answered with one "ERROR ..." line), then loads the file (a
-// missing file gives an empty database).
+// missing file gives an empty database). A damaged file is answered with one
+// "ERROR ..." line and leaves the Engine without a database until the next
+// one is set.
 void openDatabase(Engine& engine, const std::string& path);
 
 // Saves the Engine's database, if one is open; a failure is answered with one

@@ -18,6 +18,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <ctime>
+#include <string>
 
 namespace tavlik::platform {
 
@@ -95,6 +96,10 @@ bool appendToFile(const char* path, const char* bytes, size_t size);
 
 // Flushes `file` and asks the system to put its contents on the disk.
 bool flushToDisk(std::FILE* file);
+
+// Asks the system to make renames and new names in `folder` ("" is the
+// working folder) durable; best effort (nothing to do on Windows).
+void flushFolder(const std::string& folder);
 
 // Standard output and error in text mode (CR LF on Windows), standard input
 // raw. Called once at start-up, before anything is written.

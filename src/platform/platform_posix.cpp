@@ -190,6 +190,13 @@ std::tm localTime(std::time_t seconds) {
   return calendar;
 }
 
+void flushFolder(const std::string& folder) {
+  const int fd = ::open(folder.empty() ? "." : folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (fd < 0) return;
+  ::fsync(fd);
+  ::close(fd);
+}
+
 }  // namespace tavlik::platform
 
 #endif  // !_WIN32

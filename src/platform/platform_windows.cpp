@@ -215,6 +215,8 @@ void setUpStandardStreams() {
   _setmode(_fileno(stdin), _O_BINARY);
 }
 
+void flushFolder(const std::string&) {}
+
 std::tm localTime(std::time_t seconds) {
   std::tm calendar{};
   localtime_s(&calendar, &seconds);

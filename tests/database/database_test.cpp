@@ -220,6 +220,14 @@ class DatabaseTest : public testing::Test {
     for (const DatabaseRecord& r : records) out.insert(out.end(), r.bytes.begin(), r.bytes.end());
     return out;
   }
+  // What a save writes: the same, then the trailer.
+  static Bytes savedFileOf(const std::vector<DatabaseRecord>& records) {
+    Bytes out = fileOf(uint32_t(records.size()), records);
+    out.insert(out.end(), DATABASE_MAGIC.begin(), DATABASE_MAGIC.end());
+    const uint32_t crc = databaseChecksum(out);
+    for (int i = 0; i < 4; ++i) out.push_back(uint8_t(crc >> (8 * i)));
+    return out;
+  }
   static bool sortedUnique(const std::vector<DatabaseRecord>& records) {
     for (size_t i = 1; i < records.size(); ++i)
       if (!keyLess(records[i - 1], records[i])) return false;
@@ -271,7 +279,7 @@ TEST_F(DatabaseTest, SaveAndLoadRoundTrip) {
     EXPECT_EQ(saveDatabase(db), "");
     EXPECT_FALSE(db.dirty());
   }
-  EXPECT_EQ(readFile(path), fileOf(3, {R1, R2, R3}));
+  EXPECT_EQ(readFile(path), savedFileOf({R1, R2, R3}));
   EXPECT_FALSE(fs::exists(path + ".bak"));
   EXPECT_FALSE(fs::exists(path + ".tmp"));
 
@@ -309,7 +317,7 @@ TEST_F(DatabaseTest, SaveKeepsThePreviousFileAsBackup) {
   db.insertOrMerge(R2);
   ASSERT_EQ(saveDatabase(db), "");
   EXPECT_EQ(readFile(path + ".bak"), fileOf(1, {R1}));
-  EXPECT_EQ(readFile(path), fileOf(2, {R1, R2}));
+  EXPECT_EQ(readFile(path), savedFileOf({R1, R2}));
 }
 
 TEST_F(DatabaseTest, FailedSaveLeavesFileAndBackupIntact) {
@@ -328,7 +336,7 @@ TEST_F(DatabaseTest, FailedSaveLeavesFileAndBackupIntact) {
 
   fs::remove(path + ".tmp");  // once the obstacle is gone the same database saves
   EXPECT_EQ(saveDatabase(db), "");
-  EXPECT_EQ(readFile(path), fileOf(2, {R1, R2}));
+  EXPECT_EQ(readFile(path), savedFileOf({R1, R2}));
 }
 
 TEST_F(DatabaseTest, SaveUnderARegularFileFails) {
@@ -361,11 +369,15 @@ TEST_F(DatabaseTest, LoadWithoutReadableFileChangesNothing) {
   EXPECT_EQ(folder.recordCount(), 1u);
 }
 
-TEST_F(DatabaseTest, DamagedFilesLoadWhatTheyCan) {
+TEST(DatabaseChecksum, IsStandardCrc32) {
+  const std::string text = "123456789";
+  EXPECT_EQ(databaseChecksum(std::span(reinterpret_cast<const uint8_t*>(text.data()), text.size())), 0xCBF43926u);
+}
+
+TEST_F(DatabaseTest, CompleteFilesLoadWithOrWithoutTrailer) {
   DatabaseRecord oversized = record(Bytes(1100, 9), {'w', 0, 0, 0, 0});
   DatabaseRecord limit = record(Bytes(1015, 9), {'w', 0, 0, 0, 0});  // exactly 1024 bytes
   ASSERT_EQ(limit.bytes.size(), MAX_RECORD_BYTES);
-  const Bytes full = fileOf(3, {R1, R2, R3});
   DatabaseRecord firstOfEqual = R2;
   firstOfEqual.setDepth(77);
 
@@ -374,13 +386,10 @@ TEST_F(DatabaseTest, DamagedFilesLoadWhatTheyCan) {
     Bytes file;
     std::vector<DatabaseRecord> expected;
   } cases[] = {
-      {"zero length", {}, {}},
-      {"count only, zero", fileOf(0, {}), {}},
-      {"count cut short", {3, 0}, {}},
-      {"count above the records", fileOf(5, {R1, R2}), {R1, R2}},
-      {"count below the records", fileOf(1, {R1, R2}), {R1}},
-      {"truncated in the last record", Bytes(full.begin(), full.end() - 3), {R1, R2}},
-      {"truncated in a length field", Bytes(full.begin(), full.end() - R3.bytes.size() + 1), {R1, R2}},
+      {"old format, count zero", fileOf(0, {}), {}},
+      {"old format", fileOf(3, {R1, R2, R3}), {R1, R2, R3}},
+      {"with trailer", savedFileOf({R1, R2, R3}), {R1, R2, R3}},
+      {"with trailer, no records", savedFileOf({}), {}},
       {"oversized record skipped", fileOf(3, {R1, oversized, R3}), {R1, R3}},
       {"1024 bytes is still read", fileOf(2, {limit, R1}), {R1, limit}},
       {"out of order is sorted", fileOf(3, {R3, R1, R2}), {R1, R2, R3}},
@@ -391,12 +400,68 @@ TEST_F(DatabaseTest, DamagedFilesLoadWhatTheyCan) {
     writeFile(path, c.file);
     OpeningDatabase db(path);
     db.insertOrMerge(valued({{1, 1}}, 'w', 1, 1));  // replaced by the load
-    loadDatabase(db);
+    EXPECT_EQ(loadDatabase(db), "");
     EXPECT_FALSE(db.dirty());
     const std::vector<DatabaseRecord> records = db.copyRecords();
     ASSERT_EQ(records.size(), c.expected.size());
     for (size_t i = 0; i < records.size(); ++i) EXPECT_EQ(records[i].bytes, c.expected[i].bytes) << "record " << i;
   }
+}
+
+TEST_F(DatabaseTest, DamagedFilesAreRefusedAndLeftAlone) {
+  const Bytes old = fileOf(3, {R1, R2, R3});
+  const Bytes saved = savedFileOf({R1, R2, R3});
+  auto flipped = [&](size_t byte, int bit) {
+    Bytes b = saved;
+    b[byte] ^= uint8_t(1 << bit);
+    return b;
+  };
+  struct Case {
+    std::string name;
+    Bytes file;
+  };
+  std::vector<Case> cases = {
+      {"zero length", {}},
+      {"count cut short", {3, 0}},
+      {"count above the records", fileOf(5, {R1, R2})},
+      {"count below the records", fileOf(1, {R1, R2})},
+      {"old format cut in the last record", Bytes(old.begin(), old.end() - 3)},
+      {"old format cut in a length field", Bytes(old.begin(), old.end() - R3.bytes.size() + 1)},
+      {"garbage after the trailer", [&] { Bytes b = saved; b.push_back(0); return b; }()},
+  };
+  // Every cut of a saved file but the one that removes just the trailer (that
+  // leaves a complete file of the older format), and every flipped bit.
+  for (size_t n = 0; n < saved.size(); ++n)
+    if (n != old.size()) cases.push_back({"saved file cut to " + std::to_string(n) + " bytes", Bytes(saved.begin(), saved.begin() + n)});
+  for (size_t i = 0; i < saved.size(); ++i)
+    for (int bit = 0; bit < 8; ++bit)
+      cases.push_back({"bit " + std::to_string(bit) + " of byte " + std::to_string(i) + " flipped", flipped(i, bit)});
+
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    writeFile(path, c.file);
+    OpeningDatabase db(path);
+    db.insertOrMerge(R1);
+    const std::string error = loadDatabase(db);
+    EXPECT_TRUE(error.starts_with("database not loaded: " + path + " is damaged")) << error;
+    EXPECT_EQ(db.recordCount(), 1u);  // nothing changed
+    EXPECT_EQ(readFile(path), c.file);
+  }
+}
+
+TEST_F(DatabaseTest, MissingFileWithABackupLoadsTheBackup) {
+  // A save killed between its renames: the backup and the finished new file
+  // under its temporary name.
+  writeFile(path + ".bak", savedFileOf({R1, R2}));
+  writeFile(path + ".tmp", savedFileOf({R1, R2, R3}));
+  OpeningDatabase db(path);
+  EXPECT_EQ(loadDatabase(db), "");
+  EXPECT_EQ(db.recordCount(), 2u);
+  db.insertOrMerge(R3);
+  ASSERT_EQ(saveDatabase(db), "");
+  EXPECT_EQ(readFile(path), savedFileOf({R1, R2, R3}));
+  EXPECT_EQ(readFile(path + ".bak"), savedFileOf({R1, R2}));  // nothing replaced it
+  EXPECT_FALSE(fs::exists(path + ".tmp"));
 }
 
 TEST_F(DatabaseTest, OutOfOrderFileIsFoundAndSavedSorted) {
@@ -407,7 +472,7 @@ TEST_F(DatabaseTest, OutOfOrderFileIsFoundAndSavedSorted) {
   EXPECT_EQ(queryDatabase(db, R3).label, LABEL_LOSS);
   db.insertOrMerge(R2);
   ASSERT_EQ(saveDatabase(db), "");
-  EXPECT_EQ(readFile(path), fileOf(3, {R1, R2, R3}));
+  EXPECT_EQ(readFile(path), savedFileOf({R1, R2, R3}));
 }
 
 TEST_F(DatabaseTest, RandomBytesNeverBreakTheLoad) {

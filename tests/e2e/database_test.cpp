@@ -150,5 +150,31 @@ TEST(DatabaseEndToEnd, SaveThatCannotBeWrittenIsReportedAndTheEngineGoesOn) {
   EXPECT_EQ(engine.waitExit(), 0);
 }
 
+TEST(DatabaseEndToEnd, DamagedFileIsReportedAndNeverSavedOver) {
+  EngineProcess engine;
+  const fs::path file = fs::path(engine.directory()) / "BOOK.DB";
+  const std::string damaged = std::string("\x02\x00\x00\x00\x05\x00\x04\x0f", 8);  // cut short
+  std::FILE* f = std::fopen(file.c_str(), "wb");
+  ASSERT_TRUE(f);
+  std::fwrite(damaged.data(), 1, damaged.size(), f);
+  std::fclose(f);
+
+  sendAll(engine, {"YXSETDATABASE", "BOOK.DB"});
+  const std::optional<std::string> error = engine.readLine();
+  ASSERT_TRUE(error);
+  EXPECT_TRUE(error->starts_with("ERROR database not loaded: ")) << *error;
+  EXPECT_TRUE(engine.silentFor(100ms));
+  // The engine plays on without a database; neither switching it off nor the
+  // end writes anything.
+  ASSERT_FALSE(analyse(engine).empty());
+  sendAll(engine, {"INFO USEDATABASE 0"});
+  EXPECT_EQ(queryReplies(engine), (Lines{"MESSAGE DATABASE DONE"}));
+  engine.writeLine("END");
+  EXPECT_EQ(engine.waitExit(), 0);
+  EXPECT_EQ(fs::file_size(file), damaged.size());
+  EXPECT_FALSE(fs::exists(file.string() + ".bak"));
+  EXPECT_FALSE(fs::exists(file.string() + ".tmp"));
+}
+
 }  // namespace
 }  // namespace tavlik

@@ -145,6 +145,14 @@ EngineProcess::~EngineProcess() {
   fs::remove_all(workDir, ignored);
 }
 
+void EngineProcess::killNow() {
+  if (pid <= 0 || exitStatus) return;
+  kill(pid, SIGKILL);
+  int status = 0;
+  waitpid(pid, &status, 0);
+  exitStatus = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+}
+
 bool EngineProcess::drainOutput() {
   char buffer[1 << 16];
   const ssize_t count = read(outputFd, buffer, sizeof buffer);

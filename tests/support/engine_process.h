@@ -71,6 +71,9 @@ class EngineProcess {
   // The engine's process id (to signal it or read its /proc entry).
   pid_t processId() const { return pid; }
 
+  // Ends the engine at once with SIGKILL and waits for it.
+  void killNow();
+
   // The temporary working directory.
   const std::string& directory() const { return workDir; }
 
