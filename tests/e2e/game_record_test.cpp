@@ -26,7 +26,9 @@ bool isMoveLine(const std::string& line) {
 // (TAKEBACK), so the board holds only the stones the test places. Analysis
 // lines are dropped.
 Lines session(const Lines& lines, bool end = true) {
-  EngineProcess engine;
+  // A small table: the first search allocates it, and the default one takes
+  // long to clear under an emulator.
+  EngineProcess engine({"HASH_SIZE", "16384"});
   Lines replies;
   auto keep = [&](const std::string& line) {
     if (!line.starts_with("MESSAGE depth") && !line.starts_with("MESSAGE :-")) replies.push_back(line);
