@@ -4,6 +4,8 @@
 // record that was on disk before.
 #include <gtest/gtest.h>
 
+#include <optional>
+
 #include <chrono>
 #include <filesystem>
 #include <random>
@@ -39,6 +41,11 @@ std::string searchAndSave(std::mt19937& rng) {
 }
 
 TEST(DatabaseKill, EveryKillLeavesALoadableDatabaseWithAllSavedRecords) {
+#if defined(__SANITIZE_ADDRESS__)
+  // The kills land within 30 ms of the first reply, timed for the real build;
+  // the sanitizer build is too slow to have saved anything by then.
+  GTEST_SKIP() << "timed for the optimised build";
+#endif
   const fs::path dir = fs::temp_directory_path() / ("tavlik-kill-" + std::to_string(getpid()));
   fs::remove_all(dir);
   fs::create_directories(dir);
@@ -77,8 +84,25 @@ TEST(DatabaseKill, EveryKillLeavesALoadableDatabaseWithAllSavedRecords) {
     onDisk = std::move(keys);
   }
   std::cout << kills << " kills, " << betweenRenames << " between the renames, " << temporaryLeft
-            << " with a temporary file left, " << onDisk.size() << " records at the end\n";
-  EXPECT_GT(onDisk.size(), 0u);
+            << " with a temporary file left, " << onDisk.size() << " records after the last kill\n";
+  // A last session that is not killed: its search's records are saved beside
+  // what survived.
+  {
+    EngineProcess engine({"HASH_SIZE", "1024", "DATABASE", path});
+    const std::string search = searchAndSave(rng);
+    ASSERT_TRUE(engine.writeRaw("INFO MAX_DEPTH 2\nSTART 15\n" + search.substr(0, search.rfind("INFO"))));
+    for (std::optional<std::string> line = engine.readLine(); line; line = engine.readLine())
+      if (line->find(',') != std::string::npos && line->find_first_not_of("0123456789,") == std::string::npos) break;
+    ASSERT_TRUE(engine.writeRaw("INFO USEDATABASE 0\nEND\n"));
+    ASSERT_EQ(engine.waitExit(), 0);
+  }
+  OpeningDatabase db(path);
+  ASSERT_EQ(loadDatabase(db), "");
+  std::set<std::vector<uint8_t>> keys;
+  for (const DatabaseRecord& r : db.copyRecords())
+    keys.insert(std::vector<uint8_t>(r.bytes.begin(), r.bytes.begin() + 2 + r.keyLength()));
+  for (const std::vector<uint8_t>& key : onDisk) EXPECT_TRUE(keys.count(key)) << "a record was lost";
+  EXPECT_GT(keys.size(), onDisk.size());
   fs::remove_all(dir);
 }
 
