@@ -1,6 +1,7 @@
 #include "board/position.h"
 
 #include <algorithm>
+#include <cassert>
 #include <cstring>
 
 #ifdef __SSE2__
@@ -70,6 +71,7 @@ inline void removeThreat(ThreatList& list, uint32_t id) {
 inline void appendThreat(ThreatList& list, Move entry) {
   // The count never reaches the capacity (one entry per empty square and
   // direction); the test only keeps a broken invariant from writing past it.
+  assert(list.count < uint32_t(MAX_THREATS));
   if (list.count < uint32_t(MAX_THREATS)) list.entries[list.count++] = entry;
 }
 
@@ -307,6 +309,7 @@ void Position::addBoundingBox() {
 // Making and taking back moves
 
 void Position::pushRecord() {
+  assert(ply() + 1 < MAX_STATES);
   const StateRecord& from = *state_;
   copyHead(*++state_, from);
 }
@@ -328,10 +331,12 @@ void Position::makeMove(Move m) {
     placeStone(m);
     sideToMove_ = colourOf(m) == COLOUR_X ? 0 : 1;
   }
+  verify();
 }
 
 void Position::pushDeferred(Move m) {
   const uint64_t key = state_->key ^ stoneKey(m);
+  assert(ply() + 1 < MAX_STATES);
   StateRecord& r = *++state_;
   r.key = key;
   r.pending = m;
@@ -346,6 +351,7 @@ void Position::applyPending() {
   copyHead(r, state_[-1]);
   const Move m = r.pending;
   placeStone(squareOf(m) | (colourOf(m) == COLOUR_X ? COLOUR_X : COLOUR_O));
+  verify();
 }
 
 void Position::makeNullMove() {
@@ -357,6 +363,7 @@ void Position::makeNullMove() {
   r.move = MOVE_NULL;
   r.changedCount = 0;
   sideToMove_ ^= 1;
+  verify();
 }
 
 void Position::placeStone(Move m) {
@@ -386,6 +393,7 @@ void Position::placeBlock(Move m) {
 }
 
 void Position::setCell(Square s, uint32_t colour) {
+  assert(stoneCount_ < uint64_t(MAX_MOVE_LIST) && board_[s] == 0);
   moveList_[stoneCount_++] = s | colour;
   board_[s] = colour;
   emptyRows_[squareX(s)] &= ~(1u << squareY(s));
@@ -446,6 +454,7 @@ Position::LineProgress Position::updateLine(Square s, int dir, uint64_t word, ui
     const Square h = Square(first + k * step);
     const LineEntry fresh = table[windowAt(word, a + k - 5)];
     LineEntry& old = entries_[h][dir];
+    assert(p.saved < uint32_t(MAX_SAVED_ENTRIES) && p.changed + 1 < uint32_t(MAX_CHANGED));
     r.savedEntries[p.saved++] = old;
     if (((old ^ fresh) & CODE_BYTES) == 0) p.sameCodes |= uint64_t(1) << p.changed;
     r.changed[p.changed++] = h;
@@ -519,6 +528,7 @@ uint32_t Position::addRecheckCandidates(Square s, uint32_t touched, bool afterBl
     }
     if (!reached && !e.stale) continue;
     marked_[q] |= CHANGED_MARK;
+    assert(n < uint32_t(MAX_CHANGED));
     r.changed[n++] = q;
   }
   r.changedCount = n;
@@ -581,6 +591,7 @@ void Position::updateLookahead(Square q, int combinedBlack) {
   LookaheadSquare* e = findLookahead(q);
   if (!e) {
     if (!needed) return;
+    assert(r.lookaheadCount < uint32_t(MAX_SQUARES));
     e = &r.lookahead[r.lookaheadCount++];
   } else if (!needed) {
     *e = r.lookahead[--r.lookaheadCount];
@@ -595,6 +606,7 @@ void Position::undoMove(Move) {
   const StateRecord& r = *state_;
   if (r.pending != 0 || r.move == MOVE_NULL) {
     --state_;
+    verify();
     return;
   }
   const Square s = squareOf(r.move);
@@ -618,6 +630,7 @@ void Position::undoMove(Move) {
   for (uint32_t i = r.changedCount; i-- > 0;) classes_[r.changed[i]] = r.savedClasses[i];
   --stoneCount_;
   --state_;
+  verify();
 }
 
 // ---------------------------------------------------------------------------

@@ -254,6 +254,13 @@ class Position {
   }
 
   friend std::string checkConsistency(Position& pos);
+  // Builds with assertions compare the whole incremental state with a rebuild
+  // after every make and undo (position_check.cpp) and abort on a difference.
+#ifdef NDEBUG
+  void verify() {}
+#else
+  void verify();
+#endif
 
   uint64_t stoneCount_ = 0, openingCount_ = 0, blockCount_ = 0;
   int width_, height_;

@@ -203,4 +203,17 @@ std::string checkConsistency(Position& pos) {
   return report.text();
 }
 
+#ifndef NDEBUG
+void Position::verify() {
+  // The check's own look-ahead puts temporary stones, never moves, so it
+  // cannot re-enter here. A deferred move is not on the board yet.
+  if (state_->pending != 0) return;
+  const std::string report = checkConsistency(*this);
+  if (report.empty()) return;
+  std::fprintf(stderr, "ERROR position check failed after ply %d (move %u):\n%s", ply(), unsigned(state_->move),
+               report.c_str());
+  std::abort();
+}
+#endif
+
 }  // namespace tavlik

@@ -1,5 +1,6 @@
 #include "search/tt.h"
 
+#include <cassert>
 #include <cstring>
 
 namespace tavlik {
@@ -49,6 +50,7 @@ TTEntry* TranspositionTable::probe(uint64_t key, bool& found) const {
   for (int i = 0; i < 2; ++i) {
     if (d[i].key == 0 || d[i].key == k) {
       found = d[i].key != 0;
+      assert(!found || d[i].plausible());
       return &e[i];
     }
   }

@@ -75,6 +75,13 @@ struct TTData {
   bool holds(uint64_t positionKey) const { return key == upperKey(positionKey); }
   int valueAt(int ply) const { return valueFromTT(value, ply); }
   int searchDepth() const { return depth - TT_DEPTH_OFFSET; }
+  // What any save can write: a checked build tests every entry a probe finds.
+  bool plausible() const {
+    const auto scoreOk = [](int v) { return v == VALUE_NONE || (v >= -VALUE_INFINITE && v <= VALUE_INFINITE); };
+    return bound <= BOUND_EXACT && scoreOk(value) && scoreOk(eval) &&
+           (squareOf(move) < SQUARE_SLOTS || move == MOVE_NULL) &&
+           (depth >= 0 || depth == int8_t(TT_PROVEN_DEPTH_CAP));
+  }
 
   // Everything but the move. `storedValue` is already re-based.
   void set(uint64_t positionKey, int storedValue, int evaluation, Bound b, int8_t depthField, uint16_t gen) {

@@ -165,6 +165,24 @@ TEST(Position, FirstStoneInTheCentre) {
   EXPECT_EQ(checkConsistency(pos), "");
 }
 
+// The checked build verifies the whole state after every make and undo: a
+// corrupted class count stops the engine at the next move.
+TEST(PositionDeathTest, CheckedBuildStopsOnACorruptedState) {
+#ifdef NDEBUG
+  GTEST_SKIP() << "only the checked build verifies every move";
+#else
+  GTEST_FLAG_SET(death_test_style, "threadsafe");
+  Position pos(15, 15);
+  pos.makeMove(makeMove(makeSquare(7, 7), COLOUR_X));
+  EXPECT_DEATH(
+      {
+        pos.state().classCount[0][CLASS_NONE]++;
+        pos.makeMove(makeMove(makeSquare(7, 8), COLOUR_O));
+      },
+      "position check failed");
+#endif
+}
+
 constexpr const char* SMALL_GAME = R"(
     . . . . . . .
     . . . . . . .
