@@ -74,22 +74,18 @@ void MainThread::checkTime() {
   if (check.stop) context.threads.requestStop();
 }
 
-// A helper whose last finished iteration scored better than the main thread,
-// at least as deep (or with a proven win), gives the result instead: its best
-// root move goes to the front of the main thread's list.
+// A helper that proved a faster win than the main thread found gives its
+// move instead. Other helper results are not adopted: a helper searches other
+// iteration depths than the main thread, and this engine's scores swing
+// between odd and even depths, so comparing scores across threads would pick
+// by depth parity rather than by quality.
 void MainThread::adoptHelperResult() {
   const RootMove* chosen = nullptr;
-  int bestScore = rootMoves[0].score;
-  int bestDepth = completedDepth;
   for (size_t i = 1; i < context.threads.size(); ++i) {
     const SearchThread& helper = context.threads[i];
     const RootMove& r = helper.completedBest;
-    if (helper.completedDepth == 0 || moveKey(r.move()) == 0) continue;
-    if (r.score > bestScore && (helper.completedDepth >= bestDepth || isWin(r.score))) {
-      chosen = &r;
-      bestScore = r.score;
-      bestDepth = helper.completedDepth;
-    }
+    if (helper.completedDepth == 0 || moveKey(r.move()) == 0 || !isWin(r.score)) continue;
+    if (r.score > rootMoves[0].score && (!chosen || r.score > chosen->score)) chosen = &r;
   }
   if (!chosen) return;
   const auto it = std::find(rootMoves.begin(), rootMoves.end(), chosen->move());
