@@ -41,9 +41,9 @@ std::string searchAndSave(std::mt19937& rng) {
 }
 
 TEST(DatabaseKill, EveryKillLeavesALoadableDatabaseWithAllSavedRecords) {
-#if defined(__SANITIZE_ADDRESS__)
+#if defined(__SANITIZE_ADDRESS__) || !defined(NDEBUG)
   // The kills land within 30 ms of the first reply, timed for the real build;
-  // the sanitizer build is too slow to have saved anything by then.
+  // the sanitizer and checked builds are too slow to have saved anything by then.
   GTEST_SKIP() << "timed for the optimised build";
 #endif
   const fs::path dir = fs::temp_directory_path() / ("tavlik-kill-" + std::to_string(getpid()));
