@@ -8,8 +8,8 @@
 #include <emmintrin.h>
 #endif
 
+#include "board/forbidden.h"
 #include "board/zobrist.h"
-#include "threats/forbidden.h"
 
 namespace tavlik {
 

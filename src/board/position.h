@@ -5,7 +5,7 @@
 // A stone changes one cell in each of the four lines through its square; every
 // cell whose 11-cell window changed gets its line entry fetched again from the
 // pattern tables, the touched squares get their combined classes recomputed
-// (Black's refined by the Renju rules, threats/forbidden.h), and the threat
+// (Black's refined by the Renju rules, board/forbidden.h), and the threat
 // lists, class counts, can-four flags, score accumulator, candidate area and
 // hash key are updated. All per-move data live in a stack of state records, so
 // undo is little more than dropping the top record.
@@ -77,7 +77,7 @@ struct ThreatList {
 };
 
 // A Black square whose refined class depends on the look-ahead of the Renju
-// rules (threats/forbidden.h: needsLookahead), with the lines that its last
+// rules (board/forbidden.h: needsLookahead), with the lines that its last
 // look-ahead read: a move on none of them cannot change the result.
 struct LookaheadSquare {
   uint16_t square;

@@ -6,9 +6,9 @@
 #include <sstream>
 #include <vector>
 
+#include "board/forbidden.h"
 #include "board/position.h"
 #include "board/zobrist.h"
-#include "threats/forbidden.h"
 
 namespace tavlik {
 

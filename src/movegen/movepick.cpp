@@ -5,11 +5,11 @@
 
 namespace tavlik {
 
-MovePicker::MovePicker(const Position& pos, const StackEntry* ss, const SearchStats& stats, Move ttMove, Move killer,
-                       Move counterMove, bool defence)
+MovePicker::MovePicker(const Position& pos, const SearchStats& stats, const ContinuationRows& rows, Move ttMove,
+                       Move killer, Move counterMove, bool defence)
     : pos_(pos),
-      ss_(ss),
       stats_(stats),
+      rows_(rows),
       counterMove_(counterMove),
       ttMove_(ttMove),
       killer_(killer),
@@ -26,11 +26,9 @@ void MovePicker::startTried() {
 
 // H + C1 + C2 + C4 + C6 + P / 2 for every generated entry.
 void MovePicker::scoreMoves() {
-  const ContinuationRow* rows[4] = {(ss_ - 1)->continuationHistory, (ss_ - 2)->continuationHistory,
-                                    (ss_ - 4)->continuationHistory, (ss_ - 6)->continuationHistory};
   for (MoveEntry* e = current_; e != end_; ++e) {
     int score = stats_.mainHistory[moveIndex(e->move)];
-    for (const ContinuationRow* row : rows)
+    for (const ContinuationRow* row : rows_)
       if (row) score += (*row)[e->move];
     e->score = score + pos_.positional(squareOf(e->move)) / 2;
   }

@@ -1,10 +1,6 @@
 #include "search/history.h"
 
-#include <cstring>
-
 namespace tavlik {
-
-void SearchStats::clear() { std::memset(static_cast<void*>(this), 0, sizeof(SearchStats)); }
 
 void updateContinuation(StackEntry* s, Move move, int bonus) {
   for (int back : {1, 2, 4}) {

@@ -144,7 +144,7 @@ int defend(SearchThread& thread, Position& pos, StackEntry* ss, int alpha, int b
     const Square s = squareOf(ttMove);
     if (!pos.onBoard(squareX(s), squareY(s)) || !pos.isEmpty(s)) ttMove = MOVE_NONE;
   }
-  MovePicker picker(pos, ss, *thread.stats, ttMove, MOVE_NONE, MOVE_NONE, true);
+  MovePicker picker(pos, *thread.stats, continuationRows(ss), ttMove, MOVE_NONE, MOVE_NONE, true);
 
   Move pv[MAX_PLY + 1];
   int bestValue = -VALUE_INFINITE;

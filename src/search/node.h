@@ -1,6 +1,8 @@
 // Small steps every search node shares.
 #pragma once
 
+#include "movegen/movepick.h"
+#include "search/score.h"
 #include "search/thread.h"
 
 namespace tavlik {
@@ -13,6 +15,13 @@ inline void countNode(SearchThread& thread) {
   if (!thread.isMain()) return;
   MainThread& main = static_cast<MainThread&>(thread);
   if (--main.callsCnt <= 0) main.checkTime();
+}
+
+// The continuation rows the move picker scores by, from the stack in front of
+// the node at ss.
+inline ContinuationRows continuationRows(const StackEntry* ss) {
+  return {(ss - 1)->continuationHistory, (ss - 2)->continuationHistory, (ss - 4)->continuationHistory,
+          (ss - 6)->continuationHistory};
 }
 
 }  // namespace tavlik

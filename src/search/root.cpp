@@ -10,6 +10,7 @@
 #include "movegen/generators.h"
 #include "search/listener.h"
 #include "search/thread.h"
+#include "search/tuning.h"
 #include "threats/assess.h"
 
 namespace tavlik {

@@ -49,7 +49,7 @@ constexpr int valueFromThreat(int h, int ply) {
 // (MOVE_NONE) do not and are never recorded in the statistics.
 constexpr bool isRealMove(Move m) { return colourOf(m) != 0; }
 
-struct ContinuationRow;  // history.h
+struct ContinuationRow;  // movegen/history.h
 
 // One record per ply of a search line.
 struct StackEntry {

@@ -5,6 +5,7 @@
 
 #include "board/zobrist.h"
 #include "movegen/movepick.h"
+#include "search/history.h"
 #include "search/node.h"
 #include "search/reductions.h"
 #include "search/threat_flag.h"
@@ -204,7 +205,7 @@ int search(SearchThread& thread, Position& pos, StackEntry* ss, int alpha, int b
   // Step 15. The moves.
   const Move previous = (ss - 1)->currentMove;
   const Move counter = isRealMove(previous) ? thread.stats->counterMove(previous) : MOVE_NONE;
-  MovePicker picker(pos, ss, *thread.stats, playableTableMove(pos, ttMove), threatened ? MOVE_NONE : ss->killer,
+  MovePicker picker(pos, *thread.stats, continuationRows(ss), playableTableMove(pos, ttMove), threatened ? MOVE_NONE : ss->killer,
                     threatened ? MOVE_NONE : counter, threatened);
 
   const int ttDepth = found ? ttData.searchDepth() : -TT_DEPTH_OFFSET;
