@@ -76,6 +76,22 @@ struct ThreatList {
   Move entries[MAX_THREATS];
 };
 
+// Bits 0-13 of a threat entry, which identify it.
+constexpr Move threatId(Square s, uint32_t colourBits, int dir) { return withDirection(makeMove(s, colourBits), dir); }
+// The threat entry of s in direction dir for a colour: its table word there
+// and the square's class for it.
+constexpr Move threatEntry(Square s, uint32_t colourBits, int dir, uint32_t tableWord, int cls) {
+  return withClass(withLineWord(threatId(s, colourBits, dir), tableWord), cls);
+}
+
+// Class pair of a square: low byte X's class, high byte O's.
+constexpr int pairClass(uint16_t pair, int colourIndex) { return (pair >> (8 * colourIndex)) & 0xFF; }
+constexpr uint16_t makeClassPair(int xClass, int oClass) { return uint16_t(xClass | oClass << 8); }
+constexpr uint16_t withPairClass(uint16_t pair, int colourIndex, int cls) {
+  const int shift = 8 * colourIndex;
+  return uint16_t((pair & ~(0xFF << shift)) | (cls << shift));
+}
+
 // A Black square whose refined class depends on the look-ahead of the Renju
 // rules (board/forbidden.h: needsLookahead), with the lines that its last
 // look-ahead read: a move on none of them cannot change the result.
@@ -147,7 +163,7 @@ class Position {
   uint32_t cell(Square s) const { return board_[s]; }
   bool isEmpty(Square s) const { return board_[s] == 0; }
   LineEntry entry(Square s, int dir) const { return entries_[s][dir]; }
-  int squareClass(Square s, int colourIndex) const { return (classes_[s] >> (8 * colourIndex)) & 0xFF; }
+  int squareClass(Square s, int colourIndex) const { return pairClass(classes_[s], colourIndex); }
   uint16_t classPairAt(Square s) const { return classes_[s]; }
   int32_t positional(Square s) const { return positional_[s]; }
   uint32_t emptyRow(int x) const { return emptyRows_[x]; }
@@ -170,7 +186,7 @@ class Position {
   }
   // Both colours' combined classes (low byte X, high byte O), unrefined.
   uint16_t combinedPairAt(Square s) const {
-    return uint16_t(combinedClassAt(s, 0) | combinedClassAt(s, 1) << 8);
+    return makeClassPair(combinedClassAt(s, 0), combinedClassAt(s, 1));
   }
 
   const StateRecord& state() const { return *state_; }

@@ -37,6 +37,17 @@ struct MoveSink {
   }
 };
 
+// Runs a generator written over the mover's colour index and whether the
+// mover is Black: returns f.template operator()<Own, Black>() for the side to
+// move, e.g. forMover(pos, [&]<int Own, bool Black>() { return gen<Own, Black>(pos, out); }).
+template <class F>
+inline MoveEntry* forMover(const Position& pos, F&& f) {
+  const int mover = pos.moverIndex();
+  const bool black = pos.blackIndex() == mover;
+  if (mover == 0) return black ? f.template operator()<0, true>() : f.template operator()<0, false>();
+  return black ? f.template operator()<1, true>() : f.template operator()<1, false>();
+}
+
 // A threat entry turned into the mover's move: colour replaced, rest kept.
 template <int Mover>
 constexpr Move entryMove(Move entry) {

@@ -23,9 +23,7 @@ MoveEntry* quiets(const Position& pos, MoveEntry* out, bool filter) {
 }  // namespace
 
 MoveEntry* generateQuiets(const Position& pos, MoveEntry* out) {
-  const int mover = pos.moverIndex();
-  const bool black = pos.blackIndex() == mover;
-  return mover == 0 ? quiets<0>(pos, out, black) : quiets<1>(pos, out, black);
+  return forMover(pos, [&]<int Own, bool Black>() { return quiets<Own>(pos, out, Black); });
 }
 
 MoveEntry* generateQuietsUnfiltered(const Position& pos, int colourIndex, MoveEntry* out) {

@@ -110,10 +110,7 @@ MoveEntry* threats(const Position& pos, MoveEntry* out) {
 }  // namespace
 
 MoveEntry* generateThreats(const Position& pos, MoveEntry* out) {
-  const int mover = pos.moverIndex();
-  const bool black = pos.blackIndex() == mover;
-  if (mover == 0) return black ? threats<0, true>(pos, out) : threats<0, false>(pos, out);
-  return black ? threats<1, true>(pos, out) : threats<1, false>(pos, out);
+  return forMover(pos, [&]<int Own, bool Black>() { return threats<Own, Black>(pos, out); });
 }
 
 }  // namespace tavlik

@@ -109,7 +109,7 @@ void MainThread::search() {
   if (rootMoves.empty()) {
     RootMove placeholder(MOVE_NONE);
     const int h = assessThreats(pos);
-    placeholder.score = h > 0 ? h + VALUE_INFINITE : h < 0 ? h - VALUE_INFINITE : 0;
+    placeholder.score = h ? valueFromThreat(h, 0) : VALUE_DRAW;
     rootMoves.push_back(placeholder);
   } else {
     tt.newSearch();

@@ -3,9 +3,7 @@
 // (leafEval) or, after a threat, in a search of every defence that goes on as
 // long as the defences are threats themselves (defendSearch).
 #include <algorithm>
-#include <cstdlib>
 
-#include "board/zobrist.h"
 #include "movegen/movepick.h"
 #include "search/node.h"
 #include "search/search.h"
@@ -24,12 +22,6 @@ constexpr int8_t LEAF_UPPER_DEPTH = TT_DEPTH_OFFSET;          // depth byte of a
 constexpr int8_t DEFENCE_DEPTH = TT_DEPTH_OFFSET;             // depth byte of a defence result
 constexpr int8_t DEFENCE_KEEP_DEPTH = TT_DEPTH_OFFSET + 3;    // deeper entries are kept
 
-bool allows(const TTData& entry, int value, int beta) {
-  return entry.bound & (value >= beta ? BOUND_LOWER : BOUND_UPPER);
-}
-
-bool withinScale(int v) { return v != VALUE_NONE && std::abs(v) <= VALUE_WIN; }
-
 // Entry of every leaf procedure: count the node, clear this ply's move and
 // the statistics two plies on; PV forms also clear their line and raise the
 // selective depth.
@@ -42,16 +34,6 @@ void enterLeaf(SearchThread& thread, StackEntry* ss) {
     if (ss->pv) ss->pv[0] = MOVE_NONE;
     if (thread.selDepth < ss->ply) thread.selDepth = ss->ply;
   }
-}
-
-// The position is decided by forcing moves: store and return its value.
-bool decided(Position& pos, StackEntry* ss, TTEntry* tte, int depth, uint16_t gen, int& value) {
-  pos.applyPending();
-  const int h = assessThreats(pos);
-  if (!h) return false;
-  value = valueFromThreat(h, ss->ply);
-  tte->saveProven(pos.key(), value, ss->ply, depth, gen);
-  return true;
 }
 
 template <bool PvNode>
@@ -73,21 +55,16 @@ int leaf(SearchThread& thread, Position& pos, StackEntry* ss, int beta, int dept
   const int ttValue = found ? ttData.valueAt(ply) : VALUE_NONE;
 
   if (!PvNode && found && withinScale(ttValue) && ttData.searchDepth() >= (depth < 0 ? -1 : 0) &&
-      allows(ttData, ttValue, beta))
+      boundAllows(ttData, ttValue, beta))
     return ttValue;
 
-  int value;
-  if (decided(pos, ss, tte, depth, gen, value)) return value;
+  int value = provenValue(pos, ss, tte, depth, gen);
+  if (value != VALUE_NONE) return value;
 
-  int staticEval;
-  if (found) {
-    staticEval = ttData.eval != VALUE_NONE ? int(ttData.eval) : evaluate(pos);
-    value = withinScale(ttValue) && ttData.searchDepth() >= depth && allows(ttData, ttValue, staticEval + 1) ? ttValue
-                                                                                                    : staticEval;
-  } else {
-    staticEval = (ss - 1)->currentMove == MOVE_NULL ? NULL_MOVE_EVAL_SUM - (ss - 1)->staticEval : evaluate(pos);
-    value = staticEval;
-  }
+  const int staticEval = staticEvalOf(pos, ss, found, ttData);
+  value = found && withinScale(ttValue) && ttData.searchDepth() >= depth && boundAllows(ttData, ttValue, staticEval + 1)
+              ? ttValue
+              : staticEval;
   ss->staticEval = staticEval;
 
   // Store the static result: a lower bound of depth byte 0 after a miss
@@ -132,18 +109,14 @@ int defend(SearchThread& thread, Position& pos, StackEntry* ss, int alpha, int b
   TTEntry* tte = thread.tt.probe(key, found);
   const TTData ttData = tte->load();
   const int ttValue = found ? ttData.valueAt(ply) : VALUE_NONE;
-  if (!PvNode && found && withinScale(ttValue) && ttData.depth > DEFENCE_DEPTH - 1 && allows(ttData, ttValue, beta))
+  if (!PvNode && found && withinScale(ttValue) && ttData.depth > DEFENCE_DEPTH - 1 && boundAllows(ttData, ttValue, beta))
     return ttValue;
 
-  int value;
-  if (decided(pos, ss, tte, depth, gen, value)) return value;
+  int value = provenValue(pos, ss, tte, depth, gen);
+  if (value != VALUE_NONE) return value;
 
   ss->staticEval = VALUE_NONE;
-  Move ttMove = found ? ttData.move : MOVE_NONE;
-  if (moveKey(ttMove)) {
-    const Square s = squareOf(ttMove);
-    if (!pos.onBoard(squareX(s), squareY(s)) || !pos.isEmpty(s)) ttMove = MOVE_NONE;
-  }
+  const Move ttMove = playableTableMove(pos, found ? ttData.move : MOVE_NONE);
   MovePicker picker(pos, *thread.stats, continuationRows(ss), ttMove, MOVE_NONE, MOVE_NONE, true);
 
   Move pv[MAX_PLY + 1];
@@ -152,16 +125,11 @@ int defend(SearchThread& thread, Position& pos, StackEntry* ss, int alpha, int b
   bool any = false;
 
   while (Move move = picker.nextMove(false)) {
-    if (pos.moverIndex() == pos.blackIndex() &&
-        pos.squareClass(squareOf(move), pos.moverIndex()) == CLASS_FORBIDDEN)
-      continue;
+    if (forbiddenForMover(pos, move)) continue;
     any = true;
     const bool threatMove = threatMoveFlag(pos, move, true);
 
-    ss->currentMove = move;
-    ss->continuationHistory = thread.stats->rowFor(move);
-    thread.tt.prefetch(pos.key() ^ stoneKey(move));
-    pos.pushDeferred(move);
+    makeSearchMove(pos, ss, thread, move);
     if (PvNode) {
       pv[0] = MOVE_NONE;
       (ss + 1)->pv = pv;
@@ -177,12 +145,7 @@ int defend(SearchThread& thread, Position& pos, StackEntry* ss, int alpha, int b
     bestValue = value;
     if (value <= alpha) continue;
 
-    if (PvNode && ss->pv) {
-      Move* out = ss->pv;
-      *out++ = move;
-      for (const Move* p = pv; *p; ++p) *out++ = *p;
-      *out = MOVE_NONE;
-    }
+    if (PvNode && ss->pv) copyPv(ss->pv, move, pv);
     if (!PvNode || value >= beta) {
       // Cut-off: the move refutes the threat line.
       ss->statScore = std::max(ss->statScore, 0);

@@ -140,7 +140,7 @@ void filterRootMoves(Position& pos, std::vector<RootMove>& moves, SearchListener
       continue;
     }
     const int h = assessThreats(pos);
-    rm.score = h < 0 ? h + VALUE_INFINITE : h > 0 ? h - VALUE_INFINITE : 0;
+    rm.score = h ? -valueFromThreat(h, 0) : VALUE_DRAW;  // h is the opponent's
     if (rm.score <= 0 && db) {
       const DatabaseValue stored = queryDatabase(*db, key);
       const int e = -int(stored.score);

@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <cstdlib>
 
-#include "board/zobrist.h"
 #include "movegen/movepick.h"
 #include "search/history.h"
 #include "search/node.h"
@@ -21,34 +20,12 @@ namespace {
 
 enum NodeType { NON_PV, PV };
 
-bool boundAllows(const TTData& tt, int value, int threshold) {
-  return tt.bound & (value >= threshold ? BOUND_LOWER : BOUND_UPPER);
-}
-
-// The table move, if it can be played: on the board and on an empty square.
-Move playableTableMove(const Position& pos, Move m) {
-  if (!moveKey(m)) return MOVE_NONE;
-  const Square s = squareOf(m);
-  return pos.onBoard(squareX(s), squareY(s)) && pos.isEmpty(s) ? m : MOVE_NONE;
-}
-
-bool forbiddenForMover(const Position& pos, Move m) {
-  return pos.moverIndex() == pos.blackIndex() && pos.squareClass(squareOf(m), pos.moverIndex()) == CLASS_FORBIDDEN;
-}
-
 // The mover's threat class: 7 or more, or a double three while it cannot make
 // a four.
 bool bigThreat(const Position& pos, Move m) {
   const int us = pos.moverIndex();
   const int cls = pos.squareClass(squareOf(m), us);
   return cls >= CLASS_FOUR_THREE || (cls == CLASS_DOUBLE_THREE && !pos.state().canFour[us]);
-}
-
-void makeSearchMove(Position& pos, StackEntry* ss, SearchThread& thread, Move m) {
-  ss->currentMove = m;
-  ss->continuationHistory = thread.stats->rowFor(m);
-  thread.tt.prefetch(pos.key() ^ stoneKey(m));
-  pos.pushDeferred(m);
 }
 
 void rewardPrevious(StackEntry* ss, int bonus) {
@@ -62,13 +39,6 @@ bool opponentMustDefend(Position& pos) {
   const bool result = mustDefend(pos);
   pos.setSideToMove(1 - pos.sideToMove());
   return result;
-}
-
-void copyPv(Move* pv, Move m, const Move* child) {
-  *pv++ = m;
-  if (child)
-    while (*child) *pv++ = *child++;
-  *pv = MOVE_NONE;
 }
 
 template <NodeType NT>
@@ -120,7 +90,7 @@ int search(SearchThread& thread, Position& pos, StackEntry* ss, int alpha, int b
   if (rootNode) ttMove = thread.rootMoves[thread.pvIdx].move();
 
   // Step 7. Table cut-off.
-  if (!pvNode && ttHit && ttData.searchDepth() >= depth && std::abs(ttValue) <= VALUE_WIN &&
+  if (!pvNode && ttHit && ttData.searchDepth() >= depth && withinScale(ttValue) &&
       boundAllows(ttData, ttValue, beta)) {
     if (ttMove) {
       if (ttValue >= beta) updateQuietStats(*thread.stats, ss, ttMove, nullptr, 0, depth * depth);
@@ -131,13 +101,10 @@ int search(SearchThread& thread, Position& pos, StackEntry* ss, int alpha, int b
 
   // Step 8. Apply the move that led here; positions decided by forcing moves
   // need no search.
-  pos.applyPending();
-  if (!rootNode) {
-    if (const int h = assessThreats(pos)) {
-      const int value = valueFromThreat(h, ply);
-      tte->saveProven(key, value, ply, depth, tt.generation());
-      return value;
-    }
+  if (rootNode) {
+    pos.applyPending();
+  } else if (const int proven = provenValue(pos, ss, tte, depth, tt.generation()); proven != VALUE_NONE) {
+    return proven;
   }
 
   // Step 9. Must the side to move answer a threat?
@@ -147,13 +114,12 @@ int search(SearchThread& thread, Position& pos, StackEntry* ss, int alpha, int b
   int eval;
   if (threatened) {
     ss->staticEval = eval = VALUE_NONE;
-  } else if (found) {
-    ss->staticEval = eval = ttData.eval != VALUE_NONE ? int(ttData.eval) : evaluate(pos);
-    if (ttValue != VALUE_NONE && boundAllows(ttData, ttValue, eval + 1)) eval = ttValue;
   } else {
-    ss->staticEval = eval =
-        (ss - 1)->currentMove == MOVE_NULL ? NULL_MOVE_EVAL_SUM - (ss - 1)->staticEval : evaluate(pos);
-    tte->saveEval(key, eval, tt.generation());
+    ss->staticEval = eval = staticEvalOf(pos, ss, found, ttData);
+    if (!found)
+      tte->saveEval(key, eval, tt.generation());
+    else if (ttValue != VALUE_NONE && boundAllows(ttData, ttValue, eval + 1))
+      eval = ttValue;
   }
   const bool improving = (ss - 2)->staticEval == VALUE_NONE || ss->staticEval >= (ss - 2)->staticEval;
 
