@@ -362,7 +362,7 @@ void Position::placeStone(Move m) {
   const Square s = squareOf(m);
   const uint32_t colour = colourOf(m);
   setCell(s, colour);
-  const uint64_t sameCodes = changeLines(s, colour >> 10, false);
+  const uint64_t sameCodes = changeLines(s, colour >> 10, Refresh::UPDATE_MASK);
   finishMove(s, colour == blackOwner_, sameCodes);
 
   StateRecord& r = *state_;
@@ -380,8 +380,9 @@ void Position::placeStone(Move m) {
 void Position::placeBlock(Move m) {
   const Square s = squareOf(m);
   setCell(s, COLOUR_BLOCK);
-  const uint64_t sameCodes = changeLines(s, CELL_BLOCK, true);
-  finishMove(s, false, sameCodes);
+  const uint64_t sameCodes = changeLines(s, CELL_BLOCK, Refresh::WHOLE_WINDOW);
+  constexpr bool afterBlack = false;  // a block is no Black stone
+  finishMove(s, afterBlack, sameCodes);
 }
 
 void Position::setCell(Square s, uint32_t colour) {
@@ -395,7 +396,7 @@ void Position::setCell(Square s, uint32_t colour) {
 // change reaches, and start the changed list with them and s. The table
 // entries are fetched in two waves of prefetches first (the own windows and
 // update masks, then the refreshed cells), so that their cache misses overlap.
-uint64_t Position::changeLines(Square s, uint32_t cellCode, bool refreshWholeWindow) {
+uint64_t Position::changeLines(Square s, uint32_t cellCode, Refresh refresh) {
   const LineEntry* table = PatternTables::line;
   const uint16_t* updateMask = PatternTables::updateMask;
   uint64_t words[4];
@@ -413,7 +414,7 @@ uint64_t Position::changeLines(Square s, uint32_t cellCode, bool refreshWholeWin
     const uint32_t slot = slots_[s][d];
     const int a = slotCell(slot);
     masks[d] = slotCells(slot);
-    if (!refreshWholeWindow) masks[d] &= updateMask[windowAt(words[d], a)];
+    if (refresh == Refresh::UPDATE_MASK) masks[d] &= updateMask[windowAt(words[d], a)];
     for (uint32_t m = masks[d]; m; m &= m - 1) __builtin_prefetch(&table[windowAt(words[d], a + __builtin_ctz(m) - 5)]);
   }
   LineProgress progress{};
@@ -589,7 +590,7 @@ void Position::updateLookahead(Square q, int combinedBlack) {
   *e = LookaheadSquare{uint16_t(q), uint8_t(combinedBlack), 0, {reach_[0], reach_[1]}};
 }
 
-void Position::undoMove(Move) {
+void Position::undoMove() {
   if (state_ == stack_.get()) return;
   sideToMove_ ^= 1;
   const StateRecord& r = *state_;

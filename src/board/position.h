@@ -149,9 +149,9 @@ class Position {
   void pushDeferred(Move m);
   void applyPending();
   // Take back the move on top (made, pushed deferred, or the null move).
-  void undoMove(Move m);
+  void undoMove();
   // Pass: push a copy of the current record with the side key toggled; flips
-  // the side to move. Taken back by undoMove(MOVE_NULL).
+  // the side to move. Taken back by undoMove().
   void makeNullMove();
   // OR the rectangle spanned by all moves and the centre into the candidate area.
   void addBoundingBox();
@@ -231,7 +231,9 @@ class Position {
   void computePositional();
   void placeStone(Move m);
   void placeBlock(Move m);
-  uint64_t changeLines(Square s, uint32_t cellCode, bool refreshWholeWindow);
+  // Which cells around a changed cell get their entries fetched again.
+  enum class Refresh : bool { UPDATE_MASK, WHOLE_WINDOW };
+  uint64_t changeLines(Square s, uint32_t cellCode, Refresh refresh);
   // Counters of one stone's line updates: entries saved, squares changed, and
   // which of those kept their line codes (bit per changed index).
   struct LineProgress {

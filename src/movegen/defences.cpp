@@ -110,7 +110,7 @@ class DefenceGenerator {
     }
     // Step 8. Opponent double threes, when we have no four to answer with.
     if (!ownFour_ && opp_[CLASS_DOUBLE_THREE] > 0) {
-      entryMoves(oppList_, isClass(CLASS_DOUBLE_THREE), true);
+      entryMoves(oppList_, isClass(CLASS_DOUBLE_THREE), WITH_LINE);
       plainMoves(ownList_, [](Move) { return true; });
       forEachCandidate(pos_, [&](Square s) {
         for (int d = 0; d < DIRECTIONS; ++d) {
@@ -125,6 +125,7 @@ class DefenceGenerator {
 
  private:
   static constexpr int Opp = 1 - Own;
+  static constexpr bool WITH_LINE = true;  // entryMoves' expand: the line's cells too
 
   static auto isClass(int cls) {
     return [cls](Move e) { return classOf(e) == cls; };
@@ -177,14 +178,14 @@ class DefenceGenerator {
 
   void answerFourThrees() {
     // 6.1. The four-three squares and the key cells of their lines.
-    entryMoves(oppList_, isClass(CLASS_FOUR_THREE), true);
+    entryMoves(oppList_, isClass(CLASS_FOUR_THREE), WITH_LINE);
     const bool answered = !out_.empty();
     // 6.2. A four of ours on a blocking point gains a tempo: anything may hold.
     if (ownFour_ && answered && counterFourOnBlockingPoint()) {
       plainMoves(ownList_, [](Move) { return true; });
       MoveEntry* candidates = out_.cur;
       pushAllCandidates<Own>(pos_, out_);
-      if constexpr (Black) out_.cur = removeForbidden(pos_, Own, candidates, out_.cur, true);
+      if constexpr (Black) out_.cur = removeForbidden(pos_, Own, candidates, out_.cur, IfAllForbidden::KEEP);
       return;
     }
     // 6.3. Our own fours.
@@ -278,11 +279,11 @@ MoveEntry* defences(const Position& pos, MoveEntry* out) {
   if constexpr (Black) {
     // A Black mover never plays a forbidden square; when nothing else is
     // left, any candidate square (with the escape for an all-forbidden board).
-    MoveEntry* end = removeForbidden(pos, Own, out, sink.cur, false);
+    MoveEntry* end = removeForbidden(pos, Own, out, sink.cur, IfAllForbidden::REMOVE);
     if (end != out) return end;
     sink.cur = out;
     pushAllCandidates<Own>(pos, sink);
-    return removeForbidden(pos, Own, out, sink.cur, true);
+    return removeForbidden(pos, Own, out, sink.cur, IfAllForbidden::KEEP);
   }
   return sink.cur;
 }

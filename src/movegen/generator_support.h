@@ -87,13 +87,17 @@ inline void pushAllCandidates(const Position& pos, MoveSink& out) {
   forEachCandidate(pos, [&](Square s) { out.push(plainMove<Mover>(s)); });
 }
 
+// What removeForbidden does with a list exactly as long as the number of
+// forbidden squares (every candidate forbidden): KEEP leaves it whole, so
+// that such a position still has moves.
+enum class IfAllForbidden : bool { REMOVE, KEEP };
+
 // Removes, keeping the order, every move in [begin, end) on a square
-// forbidden to the mover (class 1). With `escape`, nothing is removed when the
-// list is exactly as long as the number of forbidden squares, so that a
-// position in which every candidate is forbidden still has moves. Returns the
-// new end.
-inline MoveEntry* removeForbidden(const Position& pos, int mover, MoveEntry* begin, MoveEntry* end, bool escape) {
-  if (escape && end - begin == forbiddenTotal(pos)) return end;
+// forbidden to the mover (class 1), except as `ifAll` says. Returns the new
+// end.
+inline MoveEntry* removeForbidden(const Position& pos, int mover, MoveEntry* begin, MoveEntry* end,
+                                  IfAllForbidden ifAll) {
+  if (ifAll == IfAllForbidden::KEEP && end - begin == forbiddenTotal(pos)) return end;
   if (pos.classCount(mover, CLASS_FORBIDDEN) == 0) return end;
   MoveEntry* kept = begin;
   for (MoveEntry* m = begin; m != end; ++m)

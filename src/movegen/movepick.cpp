@@ -6,7 +6,7 @@
 namespace tavlik {
 
 MovePicker::MovePicker(const Position& pos, const SearchStats& stats, const ContinuationRows& rows, Move ttMove,
-                       Move killer, Move counterMove, bool defence)
+                       Move killer, Move counterMove, PickMode mode)
     : pos_(pos),
       stats_(stats),
       rows_(rows),
@@ -16,7 +16,10 @@ MovePicker::MovePicker(const Position& pos, const SearchStats& stats, const Cont
       current_(moves_),
       end_(moves_) {
   const bool hasTT = moveKey(ttMove) != 0;
-  stage_ = defence ? (hasTT ? TT_DEFENCE : GENERATE_DEFENCES) : (hasTT ? TT_NORMAL : GENERATE_THREATS);
+  if (mode == PickMode::DEFENCE)
+    stage_ = hasTT ? TT_DEFENCE : GENERATE_DEFENCES;
+  else
+    stage_ = hasTT ? TT_NORMAL : GENERATE_THREATS;
 }
 
 void MovePicker::startTried() {

@@ -31,15 +31,18 @@ namespace tavlik {
 // there is none (in front of the root, after a null move).
 using ContinuationRows = std::array<const ContinuationRow*, 4>;
 
+// Normal mode or defence mode (see above).
+enum class PickMode : bool { NORMAL, DEFENCE };
+
 class MovePicker {
  public:
   // ttMove must be MOVE_NONE unless its square is on the board and empty.
   MovePicker(const Position& pos, const SearchStats& stats, const ContinuationRows& rows, Move ttMove, Move killer,
-             Move counterMove, bool defence);
+             Move counterMove, PickMode mode);
 
   // The next move, or MOVE_NONE when the list is exhausted. skipQuiets stops the
   // quiet stage only; threat moves, killer and counter move still come out.
-  Move nextMove(bool skipQuiets);
+  Move nextMove(bool skipQuiets = false);
 
  private:
   enum Stage : int {

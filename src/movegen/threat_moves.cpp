@@ -103,7 +103,7 @@ template <int Own, bool Black>
 MoveEntry* threats(const Position& pos, MoveEntry* out) {
   MoveSink sink(out, MAX_GENERATED_MOVES);
   ThreatGenerator<Own, Black>(pos, sink).run();
-  if constexpr (Black) return removeForbidden(pos, Own, out, sink.cur, false);
+  if constexpr (Black) return removeForbidden(pos, Own, out, sink.cur, IfAllForbidden::REMOVE);
   return sink.cur;
 }
 

@@ -20,7 +20,7 @@ namespace {
 
 constexpr int8_t LEAF_UPPER_DEPTH = TT_DEPTH_OFFSET;          // depth byte of a leaf's upper bound
 constexpr int8_t DEFENCE_DEPTH = TT_DEPTH_OFFSET;             // depth byte of a defence result
-constexpr int8_t DEFENCE_KEEP_DEPTH = TT_DEPTH_OFFSET + 3;    // deeper entries are kept
+constexpr int8_t DEFENCE_KEEP_DEPTH = TT_DEPTH_OFFSET + DEFENCE_KEEP_PLIES;  // deeper entries are kept
 
 // Entry of every leaf procedure: count the node, clear this ply's move and
 // the statistics two plies on; PV forms also clear their line and raise the
@@ -74,7 +74,7 @@ int leaf(SearchThread& thread, Position& pos, StackEntry* ss, int beta, int dept
   if (value >= beta) {
     if (found) return value;
     if (d.holds(key)) {
-      if (d.depth > 3) return value;
+      if (d.depth >= TT_STATIC_KEEP_DEPTH) return value;
       d.value = int16_t(valueToTT(value, ply));
       d.eval = int16_t(staticEval);
       d.generation = gen;
@@ -88,7 +88,7 @@ int leaf(SearchThread& thread, Position& pos, StackEntry* ss, int beta, int dept
 
   const int8_t depthField = depth < 0 ? LEAF_UPPER_DEPTH - 1 : LEAF_UPPER_DEPTH;
   if (d.holds(key)) {
-    if (d.depth - 4 >= depthField) return value;
+    if (d.depth - TT_REPLACE_DEPTH_MARGIN >= depthField) return value;
   } else {
     d.move = MOVE_NONE;
   }
@@ -109,7 +109,8 @@ int defend(SearchThread& thread, Position& pos, StackEntry* ss, int alpha, int b
   TTEntry* tte = thread.tt.probe(key, found);
   const TTData ttData = tte->load();
   const int ttValue = found ? ttData.valueAt(ply) : VALUE_NONE;
-  if (!PvNode && found && withinScale(ttValue) && ttData.depth > DEFENCE_DEPTH - 1 && boundAllows(ttData, ttValue, beta))
+  if (!PvNode && found && withinScale(ttValue) && ttData.depth > DEFENCE_DEPTH - 1 &&
+      boundAllows(ttData, ttValue, beta))
     return ttValue;
 
   int value = provenValue(pos, ss, tte, depth, gen);
@@ -117,17 +118,18 @@ int defend(SearchThread& thread, Position& pos, StackEntry* ss, int alpha, int b
 
   ss->staticEval = VALUE_NONE;
   const Move ttMove = playableTableMove(pos, found ? ttData.move : MOVE_NONE);
-  MovePicker picker(pos, *thread.stats, continuationRows(ss), ttMove, MOVE_NONE, MOVE_NONE, true);
+  MovePicker picker(pos, *thread.stats, continuationRows(ss), ttMove, MOVE_NONE, MOVE_NONE, PickMode::DEFENCE);
 
   Move pv[MAX_PLY + 1];
   int bestValue = -VALUE_INFINITE;
   Move bestMove = MOVE_NONE;
   bool any = false;
 
-  while (Move move = picker.nextMove(false)) {
+  constexpr bool threatened = true;  // a defence node answers a threat
+  while (Move move = picker.nextMove()) {
     if (forbiddenForMover(pos, move)) continue;
     any = true;
-    const bool threatMove = threatMoveFlag(pos, move, true);
+    const bool threatMove = threatMoveFlag(pos, move, threatened);
 
     makeSearchMove(pos, ss, thread, move);
     if (PvNode) {
@@ -139,7 +141,7 @@ int defend(SearchThread& thread, Position& pos, StackEntry* ss, int alpha, int b
       value = threatMove ? -defend<false>(thread, pos, ss + 1, -beta, -alpha, depth - 1)
                          : -leaf<false>(thread, pos, ss + 1, -alpha, depth - 1);
     }
-    pos.undoMove(move);
+    pos.undoMove();
 
     if (value <= bestValue) continue;
     bestValue = value;

@@ -136,7 +136,7 @@ void filterRootMoves(Position& pos, std::vector<RootMove>& moves, SearchListener
     std::vector<uint8_t> keyOnly(key.bytes.begin(), key.bytes.begin() + keyBytes);
     if (!seen.insert(std::move(keyOnly)).second) {
       rm.duplicate = true;
-      pos.undoMove(m);
+      pos.undoMove();
       continue;
     }
     const int h = assessThreats(pos);
@@ -147,7 +147,7 @@ void filterRootMoves(Position& pos, std::vector<RootMove>& moves, SearchListener
       if (stored.label == LABEL_LOSS) rm.score = std::min(rm.score, e);
       if (stored.label == LABEL_WIN) rm.score = std::max(rm.score, e);
     }
-    pos.undoMove(m);
+    pos.undoMove();
     best = std::max(best, rm.score);
   }
 
