@@ -49,10 +49,7 @@ int leaf(SearchThread& thread, Position& pos, StackEntry* ss, int beta, int dept
 
   const uint64_t key = pos.key();
   const uint16_t gen = thread.tt.generation();
-  bool found;
-  TTEntry* tte = thread.tt.probe(key, found);
-  const TTData ttData = tte->load();
-  const int ttValue = found ? ttData.valueAt(ply) : VALUE_NONE;
+  const auto [tte, ttData, found, ttValue] = probeTable(thread.tt, key, ply);
 
   if (!PvNode && found && withinScale(ttValue) && ttData.searchDepth() >= (depth < 0 ? -1 : 0) &&
       boundAllows(ttData, ttValue, beta))
@@ -105,10 +102,7 @@ int defend(SearchThread& thread, Position& pos, StackEntry* ss, int alpha, int b
 
   const uint64_t key = pos.key();
   const uint16_t gen = thread.tt.generation();
-  bool found;
-  TTEntry* tte = thread.tt.probe(key, found);
-  const TTData ttData = tte->load();
-  const int ttValue = found ? ttData.valueAt(ply) : VALUE_NONE;
+  const auto [tte, ttData, found, ttValue] = probeTable(thread.tt, key, ply);
   if (!PvNode && found && withinScale(ttValue) && ttData.depth > DEFENCE_DEPTH - 1 &&
       boundAllows(ttData, ttValue, beta))
     return ttValue;

@@ -28,6 +28,23 @@ inline void countNode(SearchThread& thread) {
   if (--main.callsCnt <= 0) main.checkTime();
 }
 
+// A node's transposition-table probe: the entry, its data, whether it
+// holds the position, and its value at the node's ply (VALUE_NONE if not).
+struct TableProbe {
+  TTEntry* entry;
+  TTData data;
+  bool found;
+  int value;
+};
+
+inline TableProbe probeTable(TranspositionTable& tt, uint64_t key, int ply) {
+  TableProbe p;
+  p.entry = tt.probe(key, p.found);
+  p.data = p.entry->load();
+  p.value = p.found ? p.data.valueAt(ply) : VALUE_NONE;
+  return p;
+}
+
 // Whether a table entry's bound lets its value stand against `threshold`: a
 // lower bound for a value at or above it, an upper bound for one below.
 inline bool boundAllows(const TTData& entry, int value, int threshold) {
