@@ -76,7 +76,7 @@ int64_t makeUndoAll(Sample& s) {
       s.pos->pushDeferred(m);
     else
       s.pos->makeMove(m);
-    s.pos->undoMove(m);
+    s.pos->undoMove();
   }
   return int64_t(s.moves.size());
 }

@@ -37,7 +37,7 @@ bool playMiddleGame(Position& pos, int stones, uint32_t seed) {
       const bool decided = pos.classCount(0, CLASS_FIVE_POINT) + pos.classCount(1, CLASS_FIVE_POINT) +
                                pos.classCount(0, CLASS_FIVE) + pos.classCount(1, CLASS_FIVE) >
                            0;
-      if (decided) pos.undoMove(m);
+      if (decided) pos.undoMove();
       placed = !decided;
     }
     if (!placed) return false;

@@ -45,6 +45,9 @@ constexpr uint32_t COLOUR_MASK = 0xC00;
 
 constexpr uint32_t opposite(uint32_t colour) { return colour ^ COLOUR_MASK; }
 
+// Colour bits (COLOUR_X or COLOUR_O) of a colour index (0 X, 1 O).
+constexpr uint32_t colourBitsOf(int colourIndex) { return COLOUR_X << colourIndex; }
+
 // ---------------------------------------------------------------------------
 // The Move word (32 bits):
 //
@@ -78,6 +81,8 @@ constexpr bool sameSquare(Move a, Move b) { return squareOf(a) == squareOf(b); }
 
 constexpr Move withDirection(Move m, int d) { return (m & ~(3u << 12)) | (uint32_t(d) << 12); }
 constexpr Move withClass(Move m, int c) { return (m & ~(15u << 27)) | (uint32_t(c) << 27); }
+// Bits 14-26 (line mask and line kind) from bits 0-12 of a pattern-table word.
+constexpr Move withLineWord(Move m, uint32_t word) { return (m & ~(0x1FFFu << 14)) | ((word & 0x1FFFu) << 14); }
 constexpr Move withForced(Move m) { return m | 0x80000000u; }
 constexpr uint32_t FORCED_BIT = 0x80000000u;
 
@@ -93,23 +98,15 @@ struct MoveEntry {
   int32_t score;
 };
 
-// For every set bit k of the line mask of `word` (lowest first) write a word on
-// the square `word` + (k - 5) * step, with bits 10-31 copied from `word`.
-// Returns the end of what was written.
-inline Move* expandLine(Move word, Move* out) {
-  uint32_t mask = lineMaskOf(word);
-  const int step = DIRECTION_STEP[directionOf(word)];
-  const Move upper = word & ~0x3FFu;
-  const int base = int(squareOf(word)) - 5 * step;
-  while (mask) {
-    const int k = __builtin_ctz(mask);
-    mask &= mask - 1;
-    *out++ = upper | Square(base + k * step);
-  }
-  return out;
-}
+// The move of a list slot: a Move array or the move half of a MoveEntry.
+inline Move& moveIn(Move& slot) { return slot; }
+inline Move& moveIn(MoveEntry& slot) { return slot.move; }
 
-inline MoveEntry* expandLine(Move word, MoveEntry* out) {
+// For every set bit k of the line mask of `word` (lowest first) write a word on
+// the square `word` + (k - 5) * step, with bits 10-31 copied from `word`, into
+// a Move or MoveEntry array. Returns the end of what was written.
+template <class Slot>
+inline Slot* expandLine(Move word, Slot* out) {
   uint32_t mask = lineMaskOf(word);
   const int step = DIRECTION_STEP[directionOf(word)];
   const Move upper = word & ~0x3FFu;
@@ -117,7 +114,7 @@ inline MoveEntry* expandLine(Move word, MoveEntry* out) {
   while (mask) {
     const int k = __builtin_ctz(mask);
     mask &= mask - 1;
-    (out++)->move = upper | Square(base + k * step);
+    moveIn(*out++) = upper | Square(base + k * step);
   }
   return out;
 }

@@ -204,7 +204,7 @@ bool LineRules::oneStoneMakesOpenFour(LineView placed, uint16_t candidates) cons
 
 int LineRules::fourCode(LineView placed) const {
   if (black_) return blackFourThreeWindow(placed) ? CODE_FOUR_THREE_LINE : CODE_FOUR;
-  const uint16_t point = completionPoints(placed, false);
+  const uint16_t point = completionPoints(placed, black_);
   const bool pointLeft = point < CENTRE_BIT;
   const LineView pointSide = pointLeft ? leftHalf(placed) : rightHalf(placed);
   const LineView otherSide = pointLeft ? rightHalf(placed) : leftHalf(placed);

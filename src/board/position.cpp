@@ -8,8 +8,8 @@
 #include <emmintrin.h>
 #endif
 
+#include "board/forbidden.h"
 #include "board/zobrist.h"
-#include "threats/forbidden.h"
 
 namespace tavlik {
 
@@ -31,17 +31,10 @@ constexpr uint8_t RECLASSED_MARK = 4;  // an empty square whose class pair chang
 // Line codes above this one put a (square, direction) into a threat list.
 constexpr int THREAT_CODE_LIMIT = 5;
 
-constexpr uint32_t ENTRY_ID_MASK = 0x3FFF;   // square, colour, direction
-constexpr uint32_t CLASS_FIELD = 15u << 27;
+constexpr uint32_t ENTRY_ID_MASK = 0x3FFF;   // square, colour, direction (threatId)
 
 // A fresh line of n cells: its cells empty, everything beyond them code 3.
 constexpr uint64_t freshLine(int n) { return (uint64_t(1023) << (2 * n + 10)) | 1023; }
-
-// Threat entry of a square and direction for one colour, made from the
-// colour's table word.
-inline Move threatEntry(Square s, int dir, uint32_t colourBits, uint32_t tableWord) {
-  return s | colourBits | (uint32_t(dir) << 12) | ((tableWord & 0x1FFF) << 14);
-}
 
 // Index of the entry with the given bits 0-13, or n when there is none.
 // Compares four entries at a time where the vector unit allows.
@@ -79,11 +72,10 @@ inline void appendThreat(ThreatList& list, Move entry) {
 // to `after` in one direction; a new entry gets the square's current class.
 template <int c>
 inline void replaceThreat(StateRecord& r, Square s, int dir, LineEntry before, LineEntry after, uint16_t classes) {
-  constexpr uint32_t colourBits = c == 0 ? COLOUR_X : COLOUR_O;
-  if (codeOf(before, c) > THREAT_CODE_LIMIT) removeThreat(r.threats[c], s | colourBits | (dir << 12));
+  constexpr uint32_t colourBits = colourBitsOf(c);
+  if (codeOf(before, c) > THREAT_CODE_LIMIT) removeThreat(r.threats[c], threatId(s, colourBits, dir));
   if (codeOf(after, c) > THREAT_CODE_LIMIT)
-    appendThreat(r.threats[c],
-                 threatEntry(s, dir, colourBits, wordOf(after, c)) | uint32_t((classes >> (8 * c)) & 0xFF) << 27);
+    appendThreat(r.threats[c], threatEntry(s, colourBits, dir, wordOf(after, c), pairClass(classes, c)));
 }
 
 inline void replaceThreats(StateRecord& r, Square s, int dir, LineEntry before, LineEntry after, uint16_t classes) {
@@ -244,8 +236,8 @@ void Position::refreshAll() {
       reach_[0] = reach_[1] = 0;
       classes_[q] = classPair(*this, q);
       updateLookahead(q, combinedClassAt(q, blackIndex()));
-      r.classCount[0][classes_[q] & 0xFF]++;
-      r.classCount[1][classes_[q] >> 8]++;
+      r.classCount[0][pairClass(classes_[q], 0)]++;
+      r.classCount[1][pairClass(classes_[q], 1)]++;
       if (board_[q] != 0) continue;
       for (int d = 0; d < 4; ++d) replaceThreats(r, q, d, 0, entries_[q][d], classes_[q]);
     }
@@ -370,7 +362,7 @@ void Position::placeStone(Move m) {
   const Square s = squareOf(m);
   const uint32_t colour = colourOf(m);
   setCell(s, colour);
-  const uint64_t sameCodes = changeLines(s, colour >> 10, false);
+  const uint64_t sameCodes = changeLines(s, colour >> 10, Refresh::UPDATE_MASK);
   finishMove(s, colour == blackOwner_, sameCodes);
 
   StateRecord& r = *state_;
@@ -388,8 +380,9 @@ void Position::placeStone(Move m) {
 void Position::placeBlock(Move m) {
   const Square s = squareOf(m);
   setCell(s, COLOUR_BLOCK);
-  const uint64_t sameCodes = changeLines(s, CELL_BLOCK, true);
-  finishMove(s, false, sameCodes);
+  const uint64_t sameCodes = changeLines(s, CELL_BLOCK, Refresh::WHOLE_WINDOW);
+  constexpr bool afterBlack = false;  // a block is no Black stone
+  finishMove(s, afterBlack, sameCodes);
 }
 
 void Position::setCell(Square s, uint32_t colour) {
@@ -403,7 +396,7 @@ void Position::setCell(Square s, uint32_t colour) {
 // change reaches, and start the changed list with them and s. The table
 // entries are fetched in two waves of prefetches first (the own windows and
 // update masks, then the refreshed cells), so that their cache misses overlap.
-uint64_t Position::changeLines(Square s, uint32_t cellCode, bool refreshWholeWindow) {
+uint64_t Position::changeLines(Square s, uint32_t cellCode, Refresh refresh) {
   const LineEntry* table = PatternTables::line;
   const uint16_t* updateMask = PatternTables::updateMask;
   uint64_t words[4];
@@ -421,7 +414,7 @@ uint64_t Position::changeLines(Square s, uint32_t cellCode, bool refreshWholeWin
     const uint32_t slot = slots_[s][d];
     const int a = slotCell(slot);
     masks[d] = slotCells(slot);
-    if (!refreshWholeWindow) masks[d] &= updateMask[windowAt(words[d], a)];
+    if (refresh == Refresh::UPDATE_MASK) masks[d] &= updateMask[windowAt(words[d], a)];
     for (uint32_t m = masks[d]; m; m &= m - 1) __builtin_prefetch(&table[windowAt(words[d], a + __builtin_ctz(m) - 5)]);
   }
   LineProgress progress{};
@@ -479,10 +472,9 @@ void Position::finishMove(Square s, bool afterBlack, uint64_t sameCodes) {
     if (((listsToRewrite >> c) & 1) == 0) continue;
     Move* e = r.threats[c].entries;
     const uint32_t n = r.threats[c].count;
-    const int shift = 8 * c;
     for (uint32_t i = 0; i < n; ++i) {
       const Square q = squareOf(e[i]);
-      if (marked_[q] & RECLASSED_MARK) e[i] = (e[i] & ~CLASS_FIELD) | uint32_t((classes_[q] >> shift) & 0xFF) << 27;
+      if (marked_[q] & RECLASSED_MARK) e[i] = withClass(e[i], pairClass(classes_[q], c));
     }
   }
   for (uint32_t i = 0; i < total; ++i) marked_[r.changed[i]] = 0;
@@ -506,7 +498,6 @@ void Position::finishMove(Square s, bool afterBlack, uint64_t sameCodes) {
 // selected. Returns the new length of the changed list.
 uint32_t Position::addRecheckCandidates(Square s, uint32_t touched, bool afterBlack) {
   StateRecord& r = *state_;
-  const int shift = 8 * blackIndex();
   const bool forbiddenExist = r.classCount[blackIndex()][CLASS_FORBIDDEN] != 0;
   const uint32_t wanted = (1u << CLASS_FOUR_THREE) | (1u << CLASS_WIN_FOUR) | (afterBlack ? 0 : 1u << CLASS_DOUBLE_THREE);
   uint64_t moveLines[2] = {0, 0};
@@ -521,7 +512,7 @@ uint32_t Position::addRecheckCandidates(Square s, uint32_t touched, bool afterBl
     if (marked_[q] & CHANGED_MARK) continue;
     const bool reached = ((e.lines[0] & moveLines[0]) | (e.lines[1] & moveLines[1])) != 0;
     const bool selected = ((wanted >> e.combined) & 1) ||
-                          (forbiddenExist && ((classes_[q] >> shift) & 0xFF) == CLASS_FORBIDDEN);
+                          (forbiddenExist && pairClass(classes_[q], blackIndex()) == CLASS_FORBIDDEN);
     if (!selected) {
       e.stale |= reached;
       continue;
@@ -543,7 +534,6 @@ uint32_t Position::addRecheckCandidates(Square s, uint32_t touched, bool afterBl
 // be rewritten).
 uint32_t Position::recomputeChangedClasses(uint32_t touched, uint32_t total, uint64_t sameCodes) {
   StateRecord& r = *state_;
-  const int shift = 8 * blackIndex();
   int16_t counts[2][CLASS_COUNT];
   std::memcpy(counts, r.classCount, sizeof counts);
   uint32_t listsToRewrite = 0;
@@ -555,21 +545,21 @@ uint32_t Position::recomputeChangedClasses(uint32_t touched, uint32_t total, uin
     const bool listed = marked_[q] & LOOKAHEAD_MARK;
     if (i < touched && ((sameCodes >> i) & 1) && !listed) continue;
     const uint16_t combined = combinedPairAt(q);
-    const int blackCombined = (combined >> shift) & 0xFF;
+    const int blackCombined = pairClass(combined, blackIndex());
     reach_[0] = reach_[1] = 0;
     after = classPairFrom(*this, q, combined);
     if (listed || (blackCombined >= CLASS_DOUBLE_THREE && blackCombined <= CLASS_WIN_FOUR))
       updateLookahead(q, blackCombined);
     if (after == before) continue;
     classes_[q] = after;
-    counts[0][before & 0xFF]--;
-    counts[1][before >> 8]--;
-    counts[0][after & 0xFF]++;
-    counts[1][after >> 8]++;
+    for (int c = 0; c < 2; ++c) {
+      counts[c][pairClass(before, c)]--;
+      counts[c][pairClass(after, c)]++;
+    }
     if (board_[q] != 0) continue;
     marked_[q] |= RECLASSED_MARK;
     for (int c = 0; c < 2; ++c)
-      if (((before ^ after) >> (8 * c)) & 0xFF && hasThreats(entries_[q], c)) listsToRewrite |= 1u << c;
+      if (pairClass(before, c) != pairClass(after, c) && hasThreats(entries_[q], c)) listsToRewrite |= 1u << c;
   }
   std::memcpy(r.classCount, counts, sizeof counts);
   return listsToRewrite;
@@ -600,7 +590,7 @@ void Position::updateLookahead(Square q, int combinedBlack) {
   *e = LookaheadSquare{uint16_t(q), uint8_t(combinedBlack), 0, {reach_[0], reach_[1]}};
 }
 
-void Position::undoMove(Move) {
+void Position::undoMove() {
   if (state_ == stack_.get()) return;
   sideToMove_ ^= 1;
   const StateRecord& r = *state_;

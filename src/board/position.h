@@ -5,7 +5,7 @@
 // A stone changes one cell in each of the four lines through its square; every
 // cell whose 11-cell window changed gets its line entry fetched again from the
 // pattern tables, the touched squares get their combined classes recomputed
-// (Black's refined by the Renju rules, threats/forbidden.h), and the threat
+// (Black's refined by the Renju rules, board/forbidden.h), and the threat
 // lists, class counts, can-four flags, score accumulator, candidate area and
 // hash key are updated. All per-move data live in a stack of state records, so
 // undo is little more than dropping the top record.
@@ -76,8 +76,24 @@ struct ThreatList {
   Move entries[MAX_THREATS];
 };
 
+// Bits 0-13 of a threat entry, which identify it.
+constexpr Move threatId(Square s, uint32_t colourBits, int dir) { return withDirection(makeMove(s, colourBits), dir); }
+// The threat entry of s in direction dir for a colour: its table word there
+// and the square's class for it.
+constexpr Move threatEntry(Square s, uint32_t colourBits, int dir, uint32_t tableWord, int cls) {
+  return withClass(withLineWord(threatId(s, colourBits, dir), tableWord), cls);
+}
+
+// Class pair of a square: low byte X's class, high byte O's.
+constexpr int pairClass(uint16_t pair, int colourIndex) { return (pair >> (8 * colourIndex)) & 0xFF; }
+constexpr uint16_t makeClassPair(int xClass, int oClass) { return uint16_t(xClass | oClass << 8); }
+constexpr uint16_t withPairClass(uint16_t pair, int colourIndex, int cls) {
+  const int shift = 8 * colourIndex;
+  return uint16_t((pair & ~(0xFF << shift)) | (cls << shift));
+}
+
 // A Black square whose refined class depends on the look-ahead of the Renju
-// rules (threats/forbidden.h: needsLookahead), with the lines that its last
+// rules (board/forbidden.h: needsLookahead), with the lines that its last
 // look-ahead read: a move on none of them cannot change the result.
 struct LookaheadSquare {
   uint16_t square;
@@ -133,9 +149,9 @@ class Position {
   void pushDeferred(Move m);
   void applyPending();
   // Take back the move on top (made, pushed deferred, or the null move).
-  void undoMove(Move m);
+  void undoMove();
   // Pass: push a copy of the current record with the side key toggled; flips
-  // the side to move. Taken back by undoMove(MOVE_NULL).
+  // the side to move. Taken back by undoMove().
   void makeNullMove();
   // OR the rectangle spanned by all moves and the centre into the candidate area.
   void addBoundingBox();
@@ -147,7 +163,7 @@ class Position {
   uint32_t cell(Square s) const { return board_[s]; }
   bool isEmpty(Square s) const { return board_[s] == 0; }
   LineEntry entry(Square s, int dir) const { return entries_[s][dir]; }
-  int squareClass(Square s, int colourIndex) const { return (classes_[s] >> (8 * colourIndex)) & 0xFF; }
+  int squareClass(Square s, int colourIndex) const { return pairClass(classes_[s], colourIndex); }
   uint16_t classPairAt(Square s) const { return classes_[s]; }
   int32_t positional(Square s) const { return positional_[s]; }
   uint32_t emptyRow(int x) const { return emptyRows_[x]; }
@@ -170,7 +186,7 @@ class Position {
   }
   // Both colours' combined classes (low byte X, high byte O), unrefined.
   uint16_t combinedPairAt(Square s) const {
-    return uint16_t(combinedClassAt(s, 0) | combinedClassAt(s, 1) << 8);
+    return makeClassPair(combinedClassAt(s, 0), combinedClassAt(s, 1));
   }
 
   const StateRecord& state() const { return *state_; }
@@ -215,7 +231,9 @@ class Position {
   void computePositional();
   void placeStone(Move m);
   void placeBlock(Move m);
-  uint64_t changeLines(Square s, uint32_t cellCode, bool refreshWholeWindow);
+  // Which cells around a changed cell get their entries fetched again.
+  enum class Refresh : bool { UPDATE_MASK, WHOLE_WINDOW };
+  uint64_t changeLines(Square s, uint32_t cellCode, Refresh refresh);
   // Counters of one stone's line updates: entries saved, squares changed, and
   // which of those kept their line codes (bit per changed index).
   struct LineProgress {

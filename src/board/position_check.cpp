@@ -6,9 +6,9 @@
 #include <sstream>
 #include <vector>
 
+#include "board/forbidden.h"
 #include "board/position.h"
 #include "board/zobrist.h"
-#include "threats/forbidden.h"
 
 namespace tavlik {
 
@@ -54,14 +54,9 @@ bool possibleBlackClass(const Position& pos, Square q, int stored) {
     case CLASS_FOUR_THREE:
       return stored == CLASS_FOUR_PLUS || stored == CLASS_FOUR_THREE || stored == CLASS_FORBIDDEN;
     case CLASS_WIN_FOUR: {
-      int fourLines = 0, threeLines = 0;
-      for (int d = 0; d < 4; ++d) {
-        const LineEntry e = pos.entry(q, d);
-        fourLines += wordKind(wordOf(e, black)) == KIND_FOUR;
-        threeLines += codeOf(e, black) == CODE_SPLIT_THREE || codeOf(e, black) == CODE_STRAIGHT_THREE;
-      }
-      if (fourLines >= 2) return stored == CLASS_FORBIDDEN;
-      if (threeLines >= 2) return stored == CLASS_WIN_FOUR || stored == CLASS_FORBIDDEN;
+      const BlackLines lines = blackLines(pos, q);
+      if (lines.fours >= 2) return stored == CLASS_FORBIDDEN;
+      if (lines.threes >= 2) return stored == CLASS_WIN_FOUR || stored == CLASS_FORBIDDEN;
       return stored == CLASS_WIN_FOUR;
     }
     default:
@@ -127,15 +122,14 @@ std::string checkConsistency(Position& pos) {
       }
       const uint16_t pair = pos.classes_[q];
       for (int c = 0; c < 2; ++c) {
-        const int cls = (pair >> (8 * c)) & 0xFF;
+        const int cls = pairClass(pair, c);
         const bool ok = c == pos.blackIndex() ? possibleBlackClass(pos, q, cls) : cls == pos.combinedClassAt(q, c);
         if (!ok) report.add("class ", at(q), " colour ", c, " is ", cls, ", combined ", pos.combinedClassAt(q, c));
         if (cls < CLASS_COUNT) counts[c][cls]++;
         for (int d = 0; d < 4 && empty; ++d) {
           const LineEntry e = pos.entries_[q][d];
           if (codeOf(e, c) > 5)
-            expected[c].push_back(q | (c == 0 ? COLOUR_X : COLOUR_O) | (d << 12) | ((wordOf(e, c) & 0x1FFF) << 14) |
-                                  (uint32_t(cls) << 27));
+            expected[c].push_back(threatEntry(q, colourBitsOf(c), d, wordOf(e, c), cls));
         }
       }
     }

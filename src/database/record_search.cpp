@@ -42,7 +42,7 @@ void recordSearch(OpeningDatabase& db, MainThread& main, size_t multiPv) {
     if (v < -VALUE_WIN || v > VALUE_WIN) continue;
     pos.makeMove(rm.move());
     pending.push_back(recordOf(pos, -v, d, labelFor(v)));
-    pos.undoMove(rm.move());
+    pos.undoMove();
   }
 
   for (const DatabaseRecord& record : pending) db.insertOrMerge(record);

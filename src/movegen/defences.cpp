@@ -1,6 +1,7 @@
 // The defence generator: the moves that can possibly hold when the mover must
 // answer a winning threat, and the White mover's three defences.
 
+#include "board/forbidden.h"
 #include "movegen/generator_support.h"
 #include "threats/assess.h"
 
@@ -10,23 +11,11 @@ namespace {
 
 // ---------------------------------------------------------------------------
 // Three defences (White mover). Around Black's open three through b in
-// direction i, the squares m where Black would extend the three are "passed
-// on". From each, White is given the key cells of Black's other lines through
-// m: its four lines (with them the extension would be a four-three), and,
-// when m is forbidden to Black, its other open threes.
-
-// Black shapes of the seven cells at offsets -3..+3 (B Black stone, . empty,
-// s the square b, ? anything), tried in order; the first match names the
-// offsets passed on. No match passes on -2 and +2.
-struct ThreeShape {
-  char cells[8];
-  int8_t passed[2];  // 0 = none
-};
-constexpr ThreeShape THREE_SHAPES[] = {
-    {"BB.s???", {-1, 0}}, {"B.Bs???", {-2, 0}}, {".BBs.??", {-3, 1}}, {"?B.sB??", {-1, 0}},
-    {"??Bs.B?", {1, 0}},  {"??.sBB.", {-1, 3}}, {"???sB.B", {2, 0}},  {"???s.BB", {1, 0}},
-};
-constexpr int8_t NO_SHAPE_PASSED[2] = {-2, 2};
+// direction i, the squares m where Black would extend the three to an open
+// four (openThreeFourPoints) are "passed on". From each, White is given the
+// key cells of Black's other lines through m: its four lines (with them the
+// extension would be a four-three), and, when m is forbidden to Black, its
+// other open threes.
 
 template <int White>
 void pushBlackLine(const Position& pos, Square m, int j, MoveSink& out) {
@@ -50,22 +39,7 @@ void pushThreeDefences(const Position& pos, Square b, MoveSink& out) {
   constexpr int Black = 1 - White;
   for (int i = 0; i < DIRECTIONS; ++i) {
     if (!isOpenThree(lineCode(pos, b, i, Black))) continue;
-    char cells[8] = "???s???";
-    for (int k = -3; k <= 3; ++k) {
-      if (k == 0) continue;
-      const int q = squareAlong(pos, b, i, k);
-      const uint32_t c = q < 0 ? COLOUR_BLOCK : pos.cell(Square(q));
-      cells[k + 3] = c == colourBitsOf(Black) ? 'B' : c == 0 ? '.' : '#';
-    }
-    const int8_t* passed = NO_SHAPE_PASSED;
-    for (const ThreeShape& shape : THREE_SHAPES) {
-      bool match = true;
-      for (int k = 0; k < 7 && match; ++k) match = shape.cells[k] == '?' || shape.cells[k] == cells[k];
-      if (match) {
-        passed = shape.passed;
-        break;
-      }
-    }
+    const int8_t* passed = openThreeFourPoints(pos, b, i);
     for (int n = 0; n < 2 && passed[n] != 0; ++n) {
       const int m = squareAlong(pos, b, i, passed[n]);
       if (m >= 0) passOn<White>(pos, Square(m), i, out);
@@ -136,7 +110,7 @@ class DefenceGenerator {
     }
     // Step 8. Opponent double threes, when we have no four to answer with.
     if (!ownFour_ && opp_[CLASS_DOUBLE_THREE] > 0) {
-      entryMoves(oppList_, isClass(CLASS_DOUBLE_THREE), true);
+      entryMoves(oppList_, isClass(CLASS_DOUBLE_THREE), WITH_LINE);
       plainMoves(ownList_, [](Move) { return true; });
       forEachCandidate(pos_, [&](Square s) {
         for (int d = 0; d < DIRECTIONS; ++d) {
@@ -151,6 +125,7 @@ class DefenceGenerator {
 
  private:
   static constexpr int Opp = 1 - Own;
+  static constexpr bool WITH_LINE = true;  // entryMoves' expand: the line's cells too
 
   static auto isClass(int cls) {
     return [cls](Move e) { return classOf(e) == cls; };
@@ -203,14 +178,14 @@ class DefenceGenerator {
 
   void answerFourThrees() {
     // 6.1. The four-three squares and the key cells of their lines.
-    entryMoves(oppList_, isClass(CLASS_FOUR_THREE), true);
+    entryMoves(oppList_, isClass(CLASS_FOUR_THREE), WITH_LINE);
     const bool answered = !out_.empty();
     // 6.2. A four of ours on a blocking point gains a tempo: anything may hold.
     if (ownFour_ && answered && counterFourOnBlockingPoint()) {
       plainMoves(ownList_, [](Move) { return true; });
       MoveEntry* candidates = out_.cur;
       pushAllCandidates<Own>(pos_, out_);
-      if constexpr (Black) out_.cur = removeForbidden(pos_, Own, candidates, out_.cur, true);
+      if constexpr (Black) out_.cur = removeForbidden(pos_, Own, candidates, out_.cur, IfAllForbidden::KEEP);
       return;
     }
     // 6.3. Our own fours.
@@ -304,11 +279,11 @@ MoveEntry* defences(const Position& pos, MoveEntry* out) {
   if constexpr (Black) {
     // A Black mover never plays a forbidden square; when nothing else is
     // left, any candidate square (with the escape for an all-forbidden board).
-    MoveEntry* end = removeForbidden(pos, Own, out, sink.cur, false);
+    MoveEntry* end = removeForbidden(pos, Own, out, sink.cur, IfAllForbidden::REMOVE);
     if (end != out) return end;
     sink.cur = out;
     pushAllCandidates<Own>(pos, sink);
-    return removeForbidden(pos, Own, out, sink.cur, true);
+    return removeForbidden(pos, Own, out, sink.cur, IfAllForbidden::KEEP);
   }
   return sink.cur;
 }
@@ -316,10 +291,7 @@ MoveEntry* defences(const Position& pos, MoveEntry* out) {
 }  // namespace
 
 MoveEntry* generateDefences(const Position& pos, MoveEntry* out) {
-  const int mover = pos.moverIndex();
-  const bool black = pos.blackIndex() == mover;
-  if (mover == 0) return black ? defences<0, true>(pos, out) : defences<0, false>(pos, out);
-  return black ? defences<1, true>(pos, out) : defences<1, false>(pos, out);
+  return forMover(pos, [&]<int Own, bool Black>() { return defences<Own, Black>(pos, out); });
 }
 
 MoveEntry* addThreeDefences(const Position& pos, Move entry, MoveEntry* out) {

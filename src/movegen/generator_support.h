@@ -37,6 +37,17 @@ struct MoveSink {
   }
 };
 
+// Runs a generator written over the mover's colour index and whether the
+// mover is Black: returns f.template operator()<Own, Black>() for the side to
+// move, e.g. forMover(pos, [&]<int Own, bool Black>() { return gen<Own, Black>(pos, out); }).
+template <class F>
+inline MoveEntry* forMover(const Position& pos, F&& f) {
+  const int mover = pos.moverIndex();
+  const bool black = pos.blackIndex() == mover;
+  if (mover == 0) return black ? f.template operator()<0, true>() : f.template operator()<0, false>();
+  return black ? f.template operator()<1, true>() : f.template operator()<1, false>();
+}
+
 // A threat entry turned into the mover's move: colour replaced, rest kept.
 template <int Mover>
 constexpr Move entryMove(Move entry) {
@@ -76,13 +87,17 @@ inline void pushAllCandidates(const Position& pos, MoveSink& out) {
   forEachCandidate(pos, [&](Square s) { out.push(plainMove<Mover>(s)); });
 }
 
+// What removeForbidden does with a list exactly as long as the number of
+// forbidden squares (every candidate forbidden): KEEP leaves it whole, so
+// that such a position still has moves.
+enum class IfAllForbidden : bool { REMOVE, KEEP };
+
 // Removes, keeping the order, every move in [begin, end) on a square
-// forbidden to the mover (class 1). With `escape`, nothing is removed when the
-// list is exactly as long as the number of forbidden squares, so that a
-// position in which every candidate is forbidden still has moves. Returns the
-// new end.
-inline MoveEntry* removeForbidden(const Position& pos, int mover, MoveEntry* begin, MoveEntry* end, bool escape) {
-  if (escape && end - begin == forbiddenTotal(pos)) return end;
+// forbidden to the mover (class 1), except as `ifAll` says. Returns the new
+// end.
+inline MoveEntry* removeForbidden(const Position& pos, int mover, MoveEntry* begin, MoveEntry* end,
+                                  IfAllForbidden ifAll) {
+  if (ifAll == IfAllForbidden::KEEP && end - begin == forbiddenTotal(pos)) return end;
   if (pos.classCount(mover, CLASS_FORBIDDEN) == 0) return end;
   MoveEntry* kept = begin;
   for (MoveEntry* m = begin; m != end; ++m)

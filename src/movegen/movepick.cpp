@@ -5,18 +5,21 @@
 
 namespace tavlik {
 
-MovePicker::MovePicker(const Position& pos, const StackEntry* ss, const SearchStats& stats, Move ttMove, Move killer,
-                       Move counterMove, bool defence)
+MovePicker::MovePicker(const Position& pos, const SearchStats& stats, const ContinuationRows& rows, Move ttMove,
+                       Move killer, Move counterMove, PickMode mode)
     : pos_(pos),
-      ss_(ss),
       stats_(stats),
+      rows_(rows),
       counterMove_(counterMove),
       ttMove_(ttMove),
       killer_(killer),
       current_(moves_),
       end_(moves_) {
   const bool hasTT = moveKey(ttMove) != 0;
-  stage_ = defence ? (hasTT ? TT_DEFENCE : GENERATE_DEFENCES) : (hasTT ? TT_NORMAL : GENERATE_THREATS);
+  if (mode == PickMode::DEFENCE)
+    stage_ = hasTT ? TT_DEFENCE : GENERATE_DEFENCES;
+  else
+    stage_ = hasTT ? TT_NORMAL : GENERATE_THREATS;
 }
 
 void MovePicker::startTried() {
@@ -26,11 +29,9 @@ void MovePicker::startTried() {
 
 // H + C1 + C2 + C4 + C6 + P / 2 for every generated entry.
 void MovePicker::scoreMoves() {
-  const ContinuationRow* rows[4] = {(ss_ - 1)->continuationHistory, (ss_ - 2)->continuationHistory,
-                                    (ss_ - 4)->continuationHistory, (ss_ - 6)->continuationHistory};
   for (MoveEntry* e = current_; e != end_; ++e) {
     int score = stats_.mainHistory[moveIndex(e->move)];
-    for (const ContinuationRow* row : rows)
+    for (const ContinuationRow* row : rows_)
       if (row) score += (*row)[e->move];
     e->score = score + pos_.positional(squareOf(e->move)) / 2;
   }

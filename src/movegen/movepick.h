@@ -7,8 +7,9 @@
 // Defence mode (the side to move must answer a threat):
 //   table move, defence moves by score, nothing else.
 //
-// Generated moves are scored once: main history + continuation rows 1, 2, 4
-// and 6 plies back + half the square's positional value. Selection is a
+// Generated moves are scored once: main history + the continuation rows of
+// the moves 1, 2, 4 and 6 plies back + half the square's positional value.
+// The search hands the picker these tables and its killer and counter move. Selection is a
 // partial selection sort (ties keep generation order). A set of tried squares
 // makes duplicate entries from the generators harmless: no square is returned
 // twice.
@@ -16,25 +17,32 @@
 // A picker lives in the stack frame of one search node; it allocates nothing.
 #pragma once
 
+#include <array>
 #include <cstdint>
 
 #include "board/move.h"
 #include "board/position.h"
 #include "movegen/generators.h"
-#include "search/history.h"
-#include "search/score.h"
+#include "movegen/history.h"
 
 namespace tavlik {
+
+// The continuation rows of the moves 1, 2, 4 and 6 plies back; null where
+// there is none (in front of the root, after a null move).
+using ContinuationRows = std::array<const ContinuationRow*, 4>;
+
+// Normal mode or defence mode (see above).
+enum class PickMode : bool { NORMAL, DEFENCE };
 
 class MovePicker {
  public:
   // ttMove must be MOVE_NONE unless its square is on the board and empty.
-  MovePicker(const Position& pos, const StackEntry* ss, const SearchStats& stats, Move ttMove, Move killer,
-             Move counterMove, bool defence);
+  MovePicker(const Position& pos, const SearchStats& stats, const ContinuationRows& rows, Move ttMove, Move killer,
+             Move counterMove, PickMode mode);
 
   // The next move, or MOVE_NONE when the list is exhausted. skipQuiets stops the
   // quiet stage only; threat moves, killer and counter move still come out.
-  Move nextMove(bool skipQuiets);
+  Move nextMove(bool skipQuiets = false);
 
  private:
   enum Stage : int {
@@ -60,8 +68,8 @@ class MovePicker {
   bool threatsSuffice() const;
 
   const Position& pos_;
-  const StackEntry* ss_;
   const SearchStats& stats_;
+  const ContinuationRows rows_;
   Move counterMove_;
   Move ttMove_;
   Move killer_;

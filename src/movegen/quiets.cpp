@@ -7,8 +7,10 @@ namespace tavlik {
 
 namespace {
 
-template <int Mover>
-MoveEntry* quiets(const Position& pos, MoveEntry* out, bool filter) {
+// Black's forbidden squares are removed (unless all are forbidden); a White
+// mover's list is not filtered.
+template <int Mover, bool Black>
+MoveEntry* quiets(const Position& pos, MoveEntry* out) {
   MoveSink sink(out, MAX_GENERATED_MOVES);
   if (pos.stoneCount() == 0) {
     sink.push(plainMove<Mover>(centreSquare(pos)));
@@ -17,19 +19,19 @@ MoveEntry* quiets(const Position& pos, MoveEntry* out, bool filter) {
   forEachCandidate(pos, [&](Square s) {
     if (pos.squareClass(s, Mover) <= CLASS_THREE_TWO) sink.push(plainMove<Mover>(s));
   });
-  return filter ? removeForbidden(pos, Mover, out, sink.cur, true) : sink.cur;
+  if constexpr (Black) return removeForbidden(pos, Mover, out, sink.cur, IfAllForbidden::KEEP);
+  return sink.cur;
 }
 
 }  // namespace
 
 MoveEntry* generateQuiets(const Position& pos, MoveEntry* out) {
-  const int mover = pos.moverIndex();
-  const bool black = pos.blackIndex() == mover;
-  return mover == 0 ? quiets<0>(pos, out, black) : quiets<1>(pos, out, black);
+  return forMover(pos, [&]<int Own, bool Black>() { return quiets<Own, Black>(pos, out); });
 }
 
 MoveEntry* generateQuietsUnfiltered(const Position& pos, int colourIndex, MoveEntry* out) {
-  return colourIndex == 0 ? quiets<0>(pos, out, false) : quiets<1>(pos, out, false);
+  constexpr bool UNFILTERED = false;  // generated as for a White mover
+  return colourIndex == 0 ? quiets<0, UNFILTERED>(pos, out) : quiets<1, UNFILTERED>(pos, out);
 }
 
 }  // namespace tavlik

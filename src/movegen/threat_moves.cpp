@@ -103,17 +103,14 @@ template <int Own, bool Black>
 MoveEntry* threats(const Position& pos, MoveEntry* out) {
   MoveSink sink(out, MAX_GENERATED_MOVES);
   ThreatGenerator<Own, Black>(pos, sink).run();
-  if constexpr (Black) return removeForbidden(pos, Own, out, sink.cur, false);
+  if constexpr (Black) return removeForbidden(pos, Own, out, sink.cur, IfAllForbidden::REMOVE);
   return sink.cur;
 }
 
 }  // namespace
 
 MoveEntry* generateThreats(const Position& pos, MoveEntry* out) {
-  const int mover = pos.moverIndex();
-  const bool black = pos.blackIndex() == mover;
-  if (mover == 0) return black ? threats<0, true>(pos, out) : threats<0, false>(pos, out);
-  return black ? threats<1, true>(pos, out) : threats<1, false>(pos, out);
+  return forMover(pos, [&]<int Own, bool Black>() { return threats<Own, Black>(pos, out); });
 }
 
 }  // namespace tavlik

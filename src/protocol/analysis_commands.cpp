@@ -4,10 +4,10 @@
 #include <cstdio>
 #include <mutex>
 
+#include "board/forbidden.h"
 #include "board/position.h"
 #include "protocol/engine.h"
 #include "threats/assess.h"
-#include "threats/forbidden.h"
 
 namespace tavlik {
 

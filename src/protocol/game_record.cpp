@@ -74,7 +74,7 @@ void takeBack(Engine& engine, int x, int y, uint32_t owner, bool reply) {
   const int side = pos.sideToMove();
   const uint64_t index = moveListIndex(pos, makeSquare(x, y));
   if (index + 1 == pos.stoneCount()) {
-    pos.undoMove(pos.moveList()[index]);
+    pos.undoMove();
     pos.setOpeningCount(std::min(pos.openingCount(), pos.stoneCount()));
   } else {
     replayGame(pos, pos.blackOwner(), index);

@@ -1,16 +1,12 @@
 #include "search/history.h"
 
-#include <cstring>
-
 namespace tavlik {
-
-void SearchStats::clear() { std::memset(static_cast<void*>(this), 0, sizeof(SearchStats)); }
 
 void updateContinuation(StackEntry* s, Move move, int bonus) {
   for (int back : {1, 2, 4}) {
     if (ContinuationRow* row = (s - back)->continuationHistory) gravityUpdate<CONTINUATION_DIVISOR>((*row)[move], bonus);
   }
-  if (ContinuationRow* row = (s - 6)->continuationHistory) gravityUpdate<CONTINUATION_DIVISOR>((*row)[move], bonus / 2);
+  if (ContinuationRow* row = (s - 6)->continuationHistory) gravityUpdate<CONTINUATION_DIVISOR>((*row)[move], bonus / FAR_CONTINUATION_DIVISOR);
 }
 
 void updateQuietStats(SearchStats& stats, StackEntry* s, Move best, const Move* others, int n, int bonus) {

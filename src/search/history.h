@@ -1,53 +1,22 @@
-// Move statistics of one search thread: which moves caused cut-offs, used by
-// the move picker to order moves and by the search to prune and reduce.
+// How the search keeps the move statistics (movegen/history.h) up to date:
+// gravity updates of the history entries after a cut-off.
 //
-// Every table is indexed by the 11-bit move index (square plus the X colour
-// bit, moveIndex() of move.h): X moves use 1024..2047 and O moves 0..1023, so
-// the two colours never mix. The killer move lives in the StackEntry.
-//
-// Layout (SearchStats, about 8 MiB, mostly the continuation table):
-//   mainHistory[2048]          int16  how often the move was a cut-off move
-//   counterMoves[2048]         Move   last cut-off reply to a previous move
-//   continuation[2048][2048]   int16  row = an earlier move of the line,
-//                                     entry = a later move
-// A StackEntry points at the row of the move searched at its ply, so reading
-// a continuation score is one indexed load.
-//
-// Ownership: one SearchStats per search thread, updated only by that thread;
-// zeroed at the start of every search (clear()). Allocate it on the heap.
+// Ownership: as the SearchStats they update, one search thread's own.
 #pragma once
 
 #include <cstdint>
 #include <cstdlib>
 
 #include "board/move.h"
+#include "movegen/history.h"
 #include "search/score.h"
 #include "search/tuning.h"
 
 namespace tavlik {
 
-constexpr int HISTORY_SIZE = 2048;
-
-struct ContinuationRow {
-  int16_t score[HISTORY_SIZE];
-
-  int16_t& operator[](Move m) { return score[moveIndex(m)]; }
-  int16_t operator[](Move m) const { return score[moveIndex(m)]; }
-};
-
-struct SearchStats {
-  int16_t mainHistory[HISTORY_SIZE];
-  Move counterMoves[HISTORY_SIZE];
-  ContinuationRow continuation[HISTORY_SIZE];
-
-  void clear();
-  int16_t& history(Move m) { return mainHistory[moveIndex(m)]; }
-  Move& counterMove(Move previous) { return counterMoves[moveIndex(previous)]; }
-  ContinuationRow* rowFor(Move m) { return &continuation[moveIndex(m)]; }
-};
-
-// Gravity update of one entry with bonus b: e += 32 b - e |b| / divisor
-// (truncating toward zero); a bonus with |b| > 323 leaves the entry unchanged.
+// Gravity update of one entry with bonus b:
+//   e += HISTORY_BONUS_SCALE b - e |b| / Divisor   (truncating toward zero);
+// a bonus beyond HISTORY_BONUS_LIMIT leaves the entry unchanged.
 template <int Divisor>
 inline void gravityUpdate(int16_t& entry, int bonus) {
   const int magnitude = std::abs(bonus);
@@ -55,7 +24,7 @@ inline void gravityUpdate(int16_t& entry, int bonus) {
   entry = int16_t(entry + HISTORY_BONUS_SCALE * bonus - entry * magnitude / Divisor);
 }
 
-// Main history entry (divisor 324).
+// Main history entry (MAIN_HISTORY_DIVISOR).
 inline void updateHistory(int16_t& entry, int bonus) { gravityUpdate<MAIN_HISTORY_DIVISOR>(entry, bonus); }
 
 // Continuation rows of the entries 1, 2 and 4 plies before s get the bonus for

@@ -109,7 +109,7 @@ void MainThread::search() {
   if (rootMoves.empty()) {
     RootMove placeholder(MOVE_NONE);
     const int h = assessThreats(pos);
-    placeholder.score = h > 0 ? h + VALUE_INFINITE : h < 0 ? h - VALUE_INFINITE : 0;
+    placeholder.score = h ? valueFromThreat(h, 0) : VALUE_DRAW;
     rootMoves.push_back(placeholder);
   } else {
     tt.newSearch();
@@ -216,7 +216,7 @@ void SearchThread::iterativeDeepening() {
         } else {
           break;
         }
-        delta += delta / 4 + ASPIRATION_GROWTH;
+        delta += delta / ASPIRATION_GROWTH_DIVISOR + ASPIRATION_GROWTH;
       }
       stableSortRootMoves(rootMoves.begin(), rootMoves.begin() + pvIdx + 1);
     }
@@ -229,7 +229,7 @@ void SearchThread::iterativeDeepening() {
 
     const Move m0 = rootMoves[0].move();
     if (m0 != lastBestMove) lastBestMoveDepth = rootDepth;
-    if (rootMoves.size() == 1 || (rootDepth > selDepth + 2 && std::abs(bestValue) > VALUE_PROVEN - 1))
+    if (rootMoves.size() == 1 || (rootDepth > selDepth + PROVEN_STOP_MARGIN && std::abs(bestValue) > VALUE_PROVEN - 1))
       threads.requestStop();
     if (!limits.fixedBudget() && !threads.stopRequested()) {
       const IterationDecision decision = iterationTimeTest(
@@ -251,7 +251,8 @@ FixedDepthResult searchFixedDepth(SearchContext& context, const Position& pos, i
   limits.multiPv = multiPv;
   limits.boardArea = pos.width() * pos.height();
   limits.startTime = now();
-  startThinking(context, pos, limits, nullptr, false);
+  constexpr bool reportMove = false;
+  startThinking(context, pos, limits, nullptr, reportMove);
   context.threads.main()->waitForSearchFinished();
   FixedDepthResult result;
   const RootMove& best = context.resultMoves()[0];

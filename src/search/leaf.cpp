@@ -3,9 +3,7 @@
 // (leafEval) or, after a threat, in a search of every defence that goes on as
 // long as the defences are threats themselves (defendSearch).
 #include <algorithm>
-#include <cstdlib>
 
-#include "board/zobrist.h"
 #include "movegen/movepick.h"
 #include "search/node.h"
 #include "search/search.h"
@@ -22,13 +20,7 @@ namespace {
 
 constexpr int8_t LEAF_UPPER_DEPTH = TT_DEPTH_OFFSET;          // depth byte of a leaf's upper bound
 constexpr int8_t DEFENCE_DEPTH = TT_DEPTH_OFFSET;             // depth byte of a defence result
-constexpr int8_t DEFENCE_KEEP_DEPTH = TT_DEPTH_OFFSET + 3;    // deeper entries are kept
-
-bool allows(const TTData& entry, int value, int beta) {
-  return entry.bound & (value >= beta ? BOUND_LOWER : BOUND_UPPER);
-}
-
-bool withinScale(int v) { return v != VALUE_NONE && std::abs(v) <= VALUE_WIN; }
+constexpr int8_t DEFENCE_KEEP_DEPTH = TT_DEPTH_OFFSET + DEFENCE_KEEP_PLIES;  // deeper entries are kept
 
 // Entry of every leaf procedure: count the node, clear this ply's move and
 // the statistics two plies on; PV forms also clear their line and raise the
@@ -44,16 +36,6 @@ void enterLeaf(SearchThread& thread, StackEntry* ss) {
   }
 }
 
-// The position is decided by forcing moves: store and return its value.
-bool decided(Position& pos, StackEntry* ss, TTEntry* tte, int depth, uint16_t gen, int& value) {
-  pos.applyPending();
-  const int h = assessThreats(pos);
-  if (!h) return false;
-  value = valueFromThreat(h, ss->ply);
-  tte->saveProven(pos.key(), value, ss->ply, depth, gen);
-  return true;
-}
-
 template <bool PvNode>
 int leaf(SearchThread& thread, Position& pos, StackEntry* ss, int beta, int depth) {
   enterLeaf<PvNode>(thread, ss);
@@ -67,27 +49,19 @@ int leaf(SearchThread& thread, Position& pos, StackEntry* ss, int beta, int dept
 
   const uint64_t key = pos.key();
   const uint16_t gen = thread.tt.generation();
-  bool found;
-  TTEntry* tte = thread.tt.probe(key, found);
-  const TTData ttData = tte->load();
-  const int ttValue = found ? ttData.valueAt(ply) : VALUE_NONE;
+  const auto [tte, ttData, found, ttValue] = probeTable(thread.tt, key, ply);
 
   if (!PvNode && found && withinScale(ttValue) && ttData.searchDepth() >= (depth < 0 ? -1 : 0) &&
-      allows(ttData, ttValue, beta))
+      boundAllows(ttData, ttValue, beta))
     return ttValue;
 
-  int value;
-  if (decided(pos, ss, tte, depth, gen, value)) return value;
+  int value = provenValue(pos, ss, tte, depth, gen);
+  if (value != VALUE_NONE) return value;
 
-  int staticEval;
-  if (found) {
-    staticEval = ttData.eval != VALUE_NONE ? int(ttData.eval) : evaluate(pos);
-    value = withinScale(ttValue) && ttData.searchDepth() >= depth && allows(ttData, ttValue, staticEval + 1) ? ttValue
-                                                                                                    : staticEval;
-  } else {
-    staticEval = (ss - 1)->currentMove == MOVE_NULL ? NULL_MOVE_EVAL_SUM - (ss - 1)->staticEval : evaluate(pos);
-    value = staticEval;
-  }
+  const int staticEval = staticEvalOf(pos, ss, found, ttData);
+  value = found && withinScale(ttValue) && ttData.searchDepth() >= depth && boundAllows(ttData, ttValue, staticEval + 1)
+              ? ttValue
+              : staticEval;
   ss->staticEval = staticEval;
 
   // Store the static result: a lower bound of depth byte 0 after a miss
@@ -97,7 +71,7 @@ int leaf(SearchThread& thread, Position& pos, StackEntry* ss, int beta, int dept
   if (value >= beta) {
     if (found) return value;
     if (d.holds(key)) {
-      if (d.depth > 3) return value;
+      if (d.depth >= TT_STATIC_KEEP_DEPTH) return value;
       d.value = int16_t(valueToTT(value, ply));
       d.eval = int16_t(staticEval);
       d.generation = gen;
@@ -111,7 +85,7 @@ int leaf(SearchThread& thread, Position& pos, StackEntry* ss, int beta, int dept
 
   const int8_t depthField = depth < 0 ? LEAF_UPPER_DEPTH - 1 : LEAF_UPPER_DEPTH;
   if (d.holds(key)) {
-    if (d.depth - 4 >= depthField) return value;
+    if (d.depth - TT_REPLACE_DEPTH_MARGIN >= depthField) return value;
   } else {
     d.move = MOVE_NONE;
   }
@@ -128,40 +102,30 @@ int defend(SearchThread& thread, Position& pos, StackEntry* ss, int alpha, int b
 
   const uint64_t key = pos.key();
   const uint16_t gen = thread.tt.generation();
-  bool found;
-  TTEntry* tte = thread.tt.probe(key, found);
-  const TTData ttData = tte->load();
-  const int ttValue = found ? ttData.valueAt(ply) : VALUE_NONE;
-  if (!PvNode && found && withinScale(ttValue) && ttData.depth > DEFENCE_DEPTH - 1 && allows(ttData, ttValue, beta))
+  const auto [tte, ttData, found, ttValue] = probeTable(thread.tt, key, ply);
+  if (!PvNode && found && withinScale(ttValue) && ttData.depth > DEFENCE_DEPTH - 1 &&
+      boundAllows(ttData, ttValue, beta))
     return ttValue;
 
-  int value;
-  if (decided(pos, ss, tte, depth, gen, value)) return value;
+  int value = provenValue(pos, ss, tte, depth, gen);
+  if (value != VALUE_NONE) return value;
 
   ss->staticEval = VALUE_NONE;
-  Move ttMove = found ? ttData.move : MOVE_NONE;
-  if (moveKey(ttMove)) {
-    const Square s = squareOf(ttMove);
-    if (!pos.onBoard(squareX(s), squareY(s)) || !pos.isEmpty(s)) ttMove = MOVE_NONE;
-  }
-  MovePicker picker(pos, ss, *thread.stats, ttMove, MOVE_NONE, MOVE_NONE, true);
+  const Move ttMove = playableTableMove(pos, found ? ttData.move : MOVE_NONE);
+  MovePicker picker(pos, *thread.stats, continuationRows(ss), ttMove, MOVE_NONE, MOVE_NONE, PickMode::DEFENCE);
 
   Move pv[MAX_PLY + 1];
   int bestValue = -VALUE_INFINITE;
   Move bestMove = MOVE_NONE;
   bool any = false;
 
-  while (Move move = picker.nextMove(false)) {
-    if (pos.moverIndex() == pos.blackIndex() &&
-        pos.squareClass(squareOf(move), pos.moverIndex()) == CLASS_FORBIDDEN)
-      continue;
+  constexpr bool threatened = true;  // a defence node answers a threat
+  while (Move move = picker.nextMove()) {
+    if (forbiddenForMover(pos, move)) continue;
     any = true;
-    const bool threatMove = threatMoveFlag(pos, move, true);
+    const bool threatMove = threatMoveFlag(pos, move, threatened);
 
-    ss->currentMove = move;
-    ss->continuationHistory = thread.stats->rowFor(move);
-    thread.tt.prefetch(pos.key() ^ stoneKey(move));
-    pos.pushDeferred(move);
+    makeSearchMove(pos, ss, thread, move);
     if (PvNode) {
       pv[0] = MOVE_NONE;
       (ss + 1)->pv = pv;
@@ -171,18 +135,13 @@ int defend(SearchThread& thread, Position& pos, StackEntry* ss, int alpha, int b
       value = threatMove ? -defend<false>(thread, pos, ss + 1, -beta, -alpha, depth - 1)
                          : -leaf<false>(thread, pos, ss + 1, -alpha, depth - 1);
     }
-    pos.undoMove(move);
+    pos.undoMove();
 
     if (value <= bestValue) continue;
     bestValue = value;
     if (value <= alpha) continue;
 
-    if (PvNode && ss->pv) {
-      Move* out = ss->pv;
-      *out++ = move;
-      for (const Move* p = pv; *p; ++p) *out++ = *p;
-      *out = MOVE_NONE;
-    }
+    if (PvNode && ss->pv) copyPv(ss->pv, move, pv);
     if (!PvNode || value >= beta) {
       // Cut-off: the move refutes the threat line.
       ss->statScore = std::max(ss->statScore, 0);

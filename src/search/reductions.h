@@ -1,12 +1,12 @@
 // Late-move reduction tables and move-count pruning limits of the search.
 //
 // r(d, m) = k ln d ln m rounded half away from zero, with
-// k = 1 / (3.9733 - 0.8267 f) for the caution factor f (0..4; a larger factor
-// reduces more). For depth d and move count m, indexed [improving][d][m]:
+// k = 1 / (REDUCTION_BASE - REDUCTION_SLOPE f) for the caution factor f
+// (0..CAUTION_FACTOR_MAX; a larger factor reduces more). For depth d and move count m, indexed [improving][d][m]:
 //
 //   non-PV   not improving  r(d, m) + 1   (1 for m = 1)
 //            improving      r(d, m)       (0 for m = 1)
-//   PV       both           max(r(d, m) - 2, 0)   (0 for m = 1)
+//   PV       both           max(r(d, m) - PV_REDUCTION_OFFSET, 0)   (0 for m = 1)
 //
 // Row d = 0 and column m = 0 are 0; lookups clamp d and m to 0..63. The
 // move-count limits, [improving][min(depth, 15)], are fixed numbers.
@@ -40,6 +40,8 @@ inline int reduction(bool pvNode, bool improving, int depth, int moveCount) {
   return pvNode ? reductionTables.pv[improving][d][m] : reductionTables.nonPv[improving][d][m];
 }
 
-inline int moveCountLimit(bool improving, int depth) { return MOVE_COUNT_LIMITS[improving][std::clamp(depth, 0, 15)]; }
+inline int moveCountLimit(bool improving, int depth) {
+  return MOVE_COUNT_LIMITS[improving][std::clamp(depth, 0, MOVE_COUNT_DEPTHS - 1)];
+}
 
 }  // namespace tavlik

@@ -10,6 +10,7 @@
 #include "movegen/generators.h"
 #include "search/listener.h"
 #include "search/thread.h"
+#include "search/tuning.h"
 #include "threats/assess.h"
 
 namespace tavlik {
@@ -135,18 +136,18 @@ void filterRootMoves(Position& pos, std::vector<RootMove>& moves, SearchListener
     std::vector<uint8_t> keyOnly(key.bytes.begin(), key.bytes.begin() + keyBytes);
     if (!seen.insert(std::move(keyOnly)).second) {
       rm.duplicate = true;
-      pos.undoMove(m);
+      pos.undoMove();
       continue;
     }
     const int h = assessThreats(pos);
-    rm.score = h < 0 ? h + VALUE_INFINITE : h > 0 ? h - VALUE_INFINITE : 0;
+    rm.score = h ? -valueFromThreat(h, 0) : VALUE_DRAW;  // h is the opponent's
     if (rm.score <= 0 && db) {
       const DatabaseValue stored = queryDatabase(*db, key);
       const int e = -int(stored.score);
       if (stored.label == LABEL_LOSS) rm.score = std::min(rm.score, e);
       if (stored.label == LABEL_WIN) rm.score = std::max(rm.score, e);
     }
-    pos.undoMove(m);
+    pos.undoMove();
     best = std::max(best, rm.score);
   }
 

@@ -38,7 +38,9 @@ constexpr bool isProven(int v) { return isWin(v) || isLoss(v); }
 
 // Node value of a position the threat assessment decided at ply `ply`.
 // h > 0: the side to move wins, h < 0: it loses, a five standing |h| - 1 plies
-// later. h = 0 (undecided) gives VALUE_NONE.
+// later. h = 0 (undecided) gives VALUE_NONE. The one conversion from a threat
+// result to a score: the search's nodes use their ply, the root's bookkeeping
+// before any search ply 0.
 constexpr int valueFromThreat(int h, int ply) {
   if (h > 0) return VALUE_INFINITE - ply - h;
   if (h < 0) return ply - h - VALUE_INFINITE;
@@ -49,7 +51,7 @@ constexpr int valueFromThreat(int h, int ply) {
 // (MOVE_NONE) do not and are never recorded in the statistics.
 constexpr bool isRealMove(Move m) { return colourOf(m) != 0; }
 
-struct ContinuationRow;  // history.h
+struct ContinuationRow;  // movegen/history.h
 
 // One record per ply of a search line.
 struct StackEntry {

@@ -3,8 +3,8 @@
 #include <algorithm>
 #include <cstdlib>
 
-#include "board/zobrist.h"
 #include "movegen/movepick.h"
+#include "search/history.h"
 #include "search/node.h"
 #include "search/reductions.h"
 #include "search/threat_flag.h"
@@ -20,34 +20,12 @@ namespace {
 
 enum NodeType { NON_PV, PV };
 
-bool boundAllows(const TTData& tt, int value, int threshold) {
-  return tt.bound & (value >= threshold ? BOUND_LOWER : BOUND_UPPER);
-}
-
-// The table move, if it can be played: on the board and on an empty square.
-Move playableTableMove(const Position& pos, Move m) {
-  if (!moveKey(m)) return MOVE_NONE;
-  const Square s = squareOf(m);
-  return pos.onBoard(squareX(s), squareY(s)) && pos.isEmpty(s) ? m : MOVE_NONE;
-}
-
-bool forbiddenForMover(const Position& pos, Move m) {
-  return pos.moverIndex() == pos.blackIndex() && pos.squareClass(squareOf(m), pos.moverIndex()) == CLASS_FORBIDDEN;
-}
-
 // The mover's threat class: 7 or more, or a double three while it cannot make
 // a four.
 bool bigThreat(const Position& pos, Move m) {
   const int us = pos.moverIndex();
   const int cls = pos.squareClass(squareOf(m), us);
   return cls >= CLASS_FOUR_THREE || (cls == CLASS_DOUBLE_THREE && !pos.state().canFour[us]);
-}
-
-void makeSearchMove(Position& pos, StackEntry* ss, SearchThread& thread, Move m) {
-  ss->currentMove = m;
-  ss->continuationHistory = thread.stats->rowFor(m);
-  thread.tt.prefetch(pos.key() ^ stoneKey(m));
-  pos.pushDeferred(m);
 }
 
 void rewardPrevious(StackEntry* ss, int bonus) {
@@ -63,15 +41,8 @@ bool opponentMustDefend(Position& pos) {
   return result;
 }
 
-void copyPv(Move* pv, Move m, const Move* child) {
-  *pv++ = m;
-  if (child)
-    while (*child) *pv++ = *child++;
-  *pv = MOVE_NONE;
-}
-
 template <NodeType NT>
-int search(SearchThread& thread, Position& pos, StackEntry* ss, int alpha, int beta, int depth, bool noNullMove) {
+int search(SearchThread& thread, Position& pos, StackEntry* ss, int alpha, int beta, int depth, NullMove nullMove) {
   constexpr bool pvNode = NT == PV;
   const bool rootNode = pvNode && (ss - 1)->ply == 0;
   TranspositionTable& tt = thread.tt;
@@ -119,7 +90,7 @@ int search(SearchThread& thread, Position& pos, StackEntry* ss, int alpha, int b
   if (rootNode) ttMove = thread.rootMoves[thread.pvIdx].move();
 
   // Step 7. Table cut-off.
-  if (!pvNode && ttHit && ttData.searchDepth() >= depth && std::abs(ttValue) <= VALUE_WIN &&
+  if (!pvNode && ttHit && ttData.searchDepth() >= depth && withinScale(ttValue) &&
       boundAllows(ttData, ttValue, beta)) {
     if (ttMove) {
       if (ttValue >= beta) updateQuietStats(*thread.stats, ss, ttMove, nullptr, 0, depth * depth);
@@ -130,13 +101,10 @@ int search(SearchThread& thread, Position& pos, StackEntry* ss, int alpha, int b
 
   // Step 8. Apply the move that led here; positions decided by forcing moves
   // need no search.
-  pos.applyPending();
-  if (!rootNode) {
-    if (const int h = assessThreats(pos)) {
-      const int value = valueFromThreat(h, ply);
-      tte->saveProven(key, value, ply, depth, tt.generation());
-      return value;
-    }
+  if (rootNode) {
+    pos.applyPending();
+  } else if (const int proven = provenValue(pos, ss, tte, depth, tt.generation()); proven != VALUE_NONE) {
+    return proven;
   }
 
   // Step 9. Must the side to move answer a threat?
@@ -146,24 +114,24 @@ int search(SearchThread& thread, Position& pos, StackEntry* ss, int alpha, int b
   int eval;
   if (threatened) {
     ss->staticEval = eval = VALUE_NONE;
-  } else if (found) {
-    ss->staticEval = eval = ttData.eval != VALUE_NONE ? int(ttData.eval) : evaluate(pos);
-    if (ttValue != VALUE_NONE && boundAllows(ttData, ttValue, eval + 1)) eval = ttValue;
   } else {
-    ss->staticEval = eval =
-        (ss - 1)->currentMove == MOVE_NULL ? NULL_MOVE_EVAL_SUM - (ss - 1)->staticEval : evaluate(pos);
-    tte->saveEval(key, eval, tt.generation());
+    ss->staticEval = eval = staticEvalOf(pos, ss, found, ttData);
+    if (!found)
+      tte->saveEval(key, eval, tt.generation());
+    else if (ttValue != VALUE_NONE && boundAllows(ttData, ttValue, eval + 1))
+      eval = ttValue;
   }
   const bool improving = (ss - 2)->staticEval == VALUE_NONE || ss->staticEval >= (ss - 2)->staticEval;
 
   // Step 11. Reverse futility pruning.
-  if (!rootNode && !threatened && (pvNode || !noNullMove) && depth <= REVERSE_FUTILITY_DEPTH &&
+  const bool nullMoveAllowed = nullMove == NullMove::ALLOWED;
+  if (!rootNode && !threatened && (pvNode || nullMoveAllowed) && depth <= REVERSE_FUTILITY_DEPTH &&
       eval - (REVERSE_FUTILITY_MARGIN - REVERSE_FUTILITY_IMPROVING * improving) * depth >= beta &&
       eval < EVAL_TRUST_LIMIT)
     return eval;
 
   // Step 12. Null move with verification.
-  if (!pvNode && !threatened && !noNullMove && eval >= beta &&
+  if (!pvNode && !threatened && nullMoveAllowed && eval >= beta &&
       ss->staticEval >= beta - NULL_MOVE_DEPTH_MARGIN * depth - NULL_MOVE_IMPROVING_MARGIN * improving +
                             NULL_MOVE_OFFSET &&
       !opponentMustDefend(pos)) {
@@ -173,15 +141,17 @@ int search(SearchThread& thread, Position& pos, StackEntry* ss, int alpha, int b
     const int R = (NULL_MOVE_R_SLOPE * depth + NULL_MOVE_R_BASE) / NULL_MOVE_R_DIVISOR +
                   std::min((eval - beta) / NULL_MOVE_EVAL_DIVISOR, NULL_MOVE_EVAL_BONUS_MAX);
     const int nullDepth = depth - R;
-    int nullValue = -(nullDepth < 1 ? leafEval(thread, pos, ss + 1, 1 - beta, 0)
-                                    : search<NON_PV>(thread, pos, ss + 1, -beta, 1 - beta, nullDepth, true));
-    pos.undoMove(MOVE_NULL);
+    int nullValue = -(nullDepth < 1
+                          ? leafEval(thread, pos, ss + 1, 1 - beta, 0)
+                          : search<NON_PV>(thread, pos, ss + 1, -beta, 1 - beta, nullDepth, NullMove::SKIPPED));
+    pos.undoMove();
 
     if (nullValue >= beta) {
+      // A pass is no legal move: a win found after one is not proven.
       if (nullValue >= VALUE_PROVEN) nullValue = beta;
       if (depth <= NULL_MOVE_VERIFY_DEPTH && std::abs(beta) < EVAL_TRUST_LIMIT) return nullValue;
       const int verified = nullDepth < 1 ? leafEval(thread, pos, ss, beta, 0)
-                                         : search<NON_PV>(thread, pos, ss, beta - 1, beta, nullDepth, true);
+                                         : search<NON_PV>(thread, pos, ss, beta - 1, beta, nullDepth, NullMove::SKIPPED);
       if (verified >= beta) return nullValue;
     }
   }
@@ -189,7 +159,8 @@ int search(SearchThread& thread, Position& pos, StackEntry* ss, int alpha, int b
   // Step 13. Internal iterative deepening: find a move to search first.
   if (pvNode && !threatened && !ttMove) {
     if (depth > IID_DEPTH) {
-      search<PV>(thread, pos, ss, alpha, beta, depth * 3 / 4 - 2, false);
+      search<PV>(thread, pos, ss, alpha, beta, depth * IID_DEPTH_NUMERATOR / IID_DEPTH_DENOMINATOR - IID_DEPTH_OFFSET,
+                 NullMove::ALLOWED);
       tte = tt.probe(key, found);
       ttData = tte->load();
       ttMove = found ? ttData.move : MOVE_NONE;
@@ -204,13 +175,14 @@ int search(SearchThread& thread, Position& pos, StackEntry* ss, int alpha, int b
   // Step 15. The moves.
   const Move previous = (ss - 1)->currentMove;
   const Move counter = isRealMove(previous) ? thread.stats->counterMove(previous) : MOVE_NONE;
-  MovePicker picker(pos, ss, *thread.stats, playableTableMove(pos, ttMove), threatened ? MOVE_NONE : ss->killer,
-                    threatened ? MOVE_NONE : counter, threatened);
+  MovePicker picker(pos, *thread.stats, continuationRows(ss), playableTableMove(pos, ttMove),
+                    threatened ? MOVE_NONE : ss->killer, threatened ? MOVE_NONE : counter,
+                    threatened ? PickMode::DEFENCE : PickMode::NORMAL);
 
   const int ttDepth = found ? ttData.searchDepth() : -TT_DEPTH_OFFSET;
   const int ttBound = found ? int(ttData.bound) : int(BOUND_NONE);
   Move pv[MAX_PLY + 1];
-  Move triedMoves[64];
+  Move triedMoves[MAX_PENALISED_MOVES];
   int triedCount = 0;
   int moveCount = 0;
   int bestValue = -VALUE_INFINITE;
@@ -245,7 +217,8 @@ int search(SearchThread& thread, Position& pos, StackEntry* ss, int alpha, int b
                !excluded && (ttBound & BOUND_LOWER) && ttDepth >= depth - SINGULAR_ENTRY_DEPTH_SLACK) {
       const int singularBeta = std::max(ttValue - SINGULAR_MARGIN_PER_DEPTH * depth, -VALUE_WIN);
       ss->excludedMove = move;
-      const int v = search<NON_PV>(thread, pos, ss, singularBeta - 1, singularBeta, (depth + 2) / 2, true);
+      const int singularDepth = (depth + SINGULAR_SEARCH_DEPTH_OFFSET) / SINGULAR_SEARCH_DEPTH_DIVISOR;
+      const int v = search<NON_PV>(thread, pos, ss, singularBeta - 1, singularBeta, singularDepth, NullMove::SKIPPED);
       ss->excludedMove = MOVE_NONE;
       ss->moveCount = moveCount;
       if (v < singularBeta) newDepth = depth;
@@ -269,7 +242,7 @@ int search(SearchThread& thread, Position& pos, StackEntry* ss, int alpha, int b
     makeSearchMove(pos, ss, thread, move);
 
     // 7. Zero-window search, reduced for late moves.
-    const bool lateMove = moveCount > 1 && depth > 2;
+    const bool lateMove = moveCount > 1 && depth > LMR_MIN_DEPTH;
     if (!pvNode || moveCount > 1) {
       if (lateMove) {
         const SearchStats& st = *thread.stats;
@@ -281,18 +254,18 @@ int search(SearchThread& thread, Position& pos, StackEntry* ss, int alpha, int b
                 ss->statScore / STAT_SCORE_DIVISOR;
         d = std::max(d, 1);
         if (d > newDepth) {
-          value = -search<NON_PV>(thread, pos, ss + 1, -(alpha + 1), -alpha, newDepth, false);
+          value = -search<NON_PV>(thread, pos, ss + 1, -(alpha + 1), -alpha, newDepth, NullMove::ALLOWED);
         } else {
-          value = -search<NON_PV>(thread, pos, ss + 1, -(alpha + 1), -alpha, d, false);
+          value = -search<NON_PV>(thread, pos, ss + 1, -(alpha + 1), -alpha, d, NullMove::ALLOWED);
           if (value > alpha && d < newDepth) {
-            value = -search<NON_PV>(thread, pos, ss + 1, -(alpha + 1), -alpha, newDepth, false);
+            value = -search<NON_PV>(thread, pos, ss + 1, -(alpha + 1), -alpha, newDepth, NullMove::ALLOWED);
             int bonus = value > alpha ? newDepth * newDepth : -newDepth * newDepth;
-            if (!threatMove) bonus += bonus / 4;
+            if (!threatMove) bonus += bonus / LMR_QUIET_BONUS_DIVISOR;
             rewardPrevious(ss, bonus);
           }
         }
       } else if (newDepth >= 1) {
-        value = -search<NON_PV>(thread, pos, ss + 1, -(alpha + 1), -alpha, newDepth, false);
+        value = -search<NON_PV>(thread, pos, ss + 1, -(alpha + 1), -alpha, newDepth, NullMove::ALLOWED);
       } else {
         value = threatMove ? -defendSearch(thread, pos, ss + 1, -(alpha + 1), -alpha, 0)
                            : -leafEval(thread, pos, ss + 1, -alpha, 0);
@@ -303,13 +276,13 @@ int search(SearchThread& thread, Position& pos, StackEntry* ss, int alpha, int b
     if (pvNode && (moveCount == 1 || (value > alpha && (rootNode || value < beta)))) {
       pv[0] = MOVE_NONE;
       (ss + 1)->pv = pv;
-      value = newDepth >= 1 ? -search<PV>(thread, pos, ss + 1, -beta, -alpha, newDepth, false)
+      value = newDepth >= 1 ? -search<PV>(thread, pos, ss + 1, -beta, -alpha, newDepth, NullMove::ALLOWED)
               : threatMove  ? -defendSearchPV(thread, pos, ss + 1, -beta, -alpha, 0)
                             : -leafEvalPV(thread, pos, ss + 1, -alpha, 0);
     }
 
     // 9. Take the move back.
-    pos.undoMove(move);
+    pos.undoMove();
     if (thread.context.threads.stopRequested()) return VALUE_DRAW;
 
     // 10. Root bookkeeping.
@@ -340,7 +313,7 @@ int search(SearchThread& thread, Position& pos, StackEntry* ss, int alpha, int b
         }
       }
     }
-    if (move != bestMove && triedCount < 64) triedMoves[triedCount++] = move;
+    if (move != bestMove && triedCount < MAX_PENALISED_MOVES) triedMoves[triedCount++] = move;
   }
 
   // Statistics.
@@ -350,8 +323,9 @@ int search(SearchThread& thread, Position& pos, StackEntry* ss, int alpha, int b
   } else if (bestMove) {
     const int bonus = bestValue > beta ? (depth + 1) * (depth + 1) : depth * depth;
     updateQuietStats(*thread.stats, ss, bestMove, triedMoves, triedCount, bonus);
+    // The parent's first move (usually its table move) was refuted: it loses credit.
     if ((ss - 1)->moveCount == 1) rewardPrevious(ss, -(depth + 1) * (depth + 1));
-  } else if (depth >= 4) {
+  } else if (depth >= FAIL_LOW_REWARD_DEPTH) {
     rewardPrevious(ss, depth * depth);
   }
 
@@ -367,11 +341,11 @@ int search(SearchThread& thread, Position& pos, StackEntry* ss, int alpha, int b
 }  // namespace
 
 int searchPV(SearchThread& thread, Position& pos, StackEntry* ss, int alpha, int beta, int depth) {
-  return search<PV>(thread, pos, ss, alpha, beta, depth, false);
+  return search<PV>(thread, pos, ss, alpha, beta, depth, NullMove::ALLOWED);
 }
 
-int searchNonPV(SearchThread& thread, Position& pos, StackEntry* ss, int alpha, int beta, int depth, bool noNullMove) {
-  return search<NON_PV>(thread, pos, ss, alpha, beta, depth, noNullMove);
+int searchNonPV(SearchThread& thread, Position& pos, StackEntry* ss, int alpha, int beta, int depth, NullMove nullMove) {
+  return search<NON_PV>(thread, pos, ss, alpha, beta, depth, nullMove);
 }
 
 }  // namespace tavlik

@@ -30,8 +30,12 @@ inline bool boardFilled(const Position& pos) {
 class SearchContext;
 class SearchThread;
 
+// Whether a node may try the null move: not right after one, nor in the
+// searches that verify a null-move cut-off or test a move for singularity.
+enum class NullMove : bool { ALLOWED, SKIPPED };
+
 int searchPV(SearchThread& thread, Position& pos, StackEntry* ss, int alpha, int beta, int depth);
-int searchNonPV(SearchThread& thread, Position& pos, StackEntry* ss, int alpha, int beta, int depth, bool noNullMove);
+int searchNonPV(SearchThread& thread, Position& pos, StackEntry* ss, int alpha, int beta, int depth, NullMove nullMove);
 
 int leafEval(SearchThread& thread, Position& pos, StackEntry* ss, int beta, int depth);
 int leafEvalPV(SearchThread& thread, Position& pos, StackEntry* ss, int beta, int depth);

@@ -24,8 +24,8 @@
 #include <vector>
 
 #include "board/position.h"
+#include "movegen/history.h"
 #include "platform/platform.h"
-#include "search/history.h"
 #include "search/limits.h"
 #include "search/root_move.h"
 #include "search/timeman.h"

@@ -37,7 +37,8 @@ void TimeManager::initTime(const SearchLimits& limits, int ply, int openingBase)
   if (total == 1) return;
 
   const int horizon = limits.movesToGo > 0 ? std::min(limits.movesToGo, MAX_HORIZON) : DEFAULT_HORIZON;
-  const double opening = ply < openingBase + 4 ? 1 + (openingBase + 4 - ply) / OPENING_DIVISOR : 1;
+  const int openingEnd = openingBase + OPENING_PLIES;
+  const double opening = ply < openingEnd ? 1 + (openingEnd - ply) / OPENING_DIVISOR : 1;
   const double mine = opening * moveImportance(ply);
 
   double others = 0;  // importance of the hyp - 1 own moves after this one
@@ -76,7 +77,7 @@ IterationDecision iterationTimeTest(const TimeManager& tm, double elapsed, const
   const double instability = (1 + state.bestMoveChanges) * improvement;
 
   double timeReduction = 1.0;
-  for (int factor : {3, 4, 5}) {
+  for (int factor : TIME_REDUCTION_FACTORS) {
     if (state.completedDepth > factor * state.lastBestMoveDepth) timeReduction *= TIME_REDUCTION_STEP;
   }
 

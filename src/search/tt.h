@@ -35,6 +35,7 @@
 #include "board/move.h"
 #include "search/memory.h"
 #include "search/score.h"
+#include "search/tuning.h"
 
 namespace tavlik {
 
@@ -130,13 +131,14 @@ class TTEntry {
   bool holds(uint64_t positionKey) const { return load().holds(positionKey); }
 
   // A searched node's result. The same position keeps its move unless a new
-  // one is given, and its data unless the new depth is not more than 4 below
-  // the stored one or the bound is exact. Another position is overwritten.
+  // one is given, and its data unless the new depth is less than
+  // TT_REPLACE_DEPTH_MARGIN below the stored one or the bound is exact.
+  // Another position is overwritten.
   void save(uint64_t positionKey, int v, int ply, Bound b, int searchedDepth, Move m, int evaluation, uint16_t gen) {
     TTData d = load();
     if (d.holds(positionKey)) {
       if (m) d.move = m;
-      if (searchedDepth + TT_DEPTH_OFFSET > d.depth - 4 || b == BOUND_EXACT)
+      if (searchedDepth + TT_DEPTH_OFFSET > d.depth - TT_REPLACE_DEPTH_MARGIN || b == BOUND_EXACT)
         d.set(positionKey, valueToTT(v, ply), evaluation, b, depthByte(searchedDepth), gen);
     } else {
       d.move = m;
@@ -146,11 +148,12 @@ class TTEntry {
   }
 
   // A static evaluation after a probe miss: no value, no bound, depth byte 0.
-  // The same position is overwritten (keeping its move) only below depth byte 4.
+  // The same position is overwritten (keeping its move) only below depth byte
+  // TT_STATIC_KEEP_DEPTH.
   void saveEval(uint64_t positionKey, int evaluation, uint16_t gen) {
     TTData d = load();
     if (d.holds(positionKey)) {
-      if (d.depth >= 4) return;
+      if (d.depth >= TT_STATIC_KEEP_DEPTH) return;
     } else {
       d.move = MOVE_NONE;
     }

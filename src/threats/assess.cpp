@@ -15,7 +15,7 @@ int tryMove(Position& pos, Square s) {
   const Move m = makeMove(s, colourBitsOf(Own));
   pos.makeMove(m);
   const int r = assess<1 - Own>(pos);
-  pos.undoMove(m);
+  pos.undoMove();
   return r;
 }
 

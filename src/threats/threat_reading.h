@@ -10,9 +10,6 @@
 
 namespace tavlik {
 
-// Colour bits (COLOUR_X or COLOUR_O) and board cell value of a colour index.
-constexpr uint32_t colourBitsOf(int colourIndex) { return COLOUR_X << colourIndex; }
-
 // Bits 25-30 of an entry: class in the high four bits, line kind in the low two.
 constexpr uint32_t classAndKind(Move e) { return (e >> 25) & 0x3F; }
 constexpr uint32_t classAndKind(int cls, int kind) { return uint32_t(cls) << 2 | uint32_t(kind); }

@@ -203,14 +203,14 @@ TEST(Position, DeferredMoveAndNullMoveTouchOnlyKeyAndSide) {
   EXPECT_EQ(pos->sideToMove(), 1 - before.side);
   EXPECT_TRUE(pos->isEmpty(makeSquare(1, 1)));
   EXPECT_EQ(pos->movesMade(), nodes + 1);
-  pos->undoMove(m);
+  pos->undoMove();
   EXPECT_EQ(Snapshot(*pos).differenceFrom(before), "");
 
   pos->makeNullMove();
   EXPECT_EQ(pos->key(), before.key ^ SIDE_KEY);
   EXPECT_EQ(pos->sideToMove(), 1 - before.side);
   EXPECT_EQ(pos->threats(0).count, before.threats[0].size());
-  pos->undoMove(MOVE_NULL);
+  pos->undoMove();
   EXPECT_EQ(Snapshot(*pos).differenceFrom(before), "");
 }
 
@@ -240,7 +240,7 @@ TEST(Position, BlockLeavesXToMoveAndWidensTheArea) {
   EXPECT_TRUE(pos.inCandidateArea(makeSquare(3, 8)));
   EXPECT_TRUE(pos.inCandidateArea(makeSquare(6, 11)));
   EXPECT_EQ(checkConsistency(pos), "");
-  pos.undoMove(block);
+  pos.undoMove();
   EXPECT_EQ(pos.blockCount(), 0u);
   EXPECT_TRUE(pos.isEmpty(makeSquare(2, 12)));
   EXPECT_EQ(checkConsistency(pos), "");
@@ -249,7 +249,7 @@ TEST(Position, BlockLeavesXToMoveAndWidensTheArea) {
 TEST(Position, UndoAtTheRootDoesNothing) {
   Position pos(9, 9);
   const Snapshot before(pos);
-  pos.undoMove(makeMove(makeSquare(4, 4), COLOUR_X));
+  pos.undoMove();
   EXPECT_EQ(Snapshot(pos).differenceFrom(before), "");
 }
 
@@ -319,7 +319,7 @@ TEST(Position, RandomSequencesUndoExactlyAndStayConsistent) {
     const int steps = int(rng() % (w * h)) + w * h / 2;
     for (int step = 0; step < steps; ++step) {
       if (!made.empty() && rng() % 4 == 0) {
-        pos.undoMove(made.back());
+        pos.undoMove();
         made.pop_back();
         if (rng() % 2) pos.setSideToMove(rng() % 2);
         continue;
@@ -344,7 +344,7 @@ TEST(Position, RandomSequencesUndoExactlyAndStayConsistent) {
       const Snapshot before(pos);
       pos.makeMove(m);
       const Snapshot after(pos);
-      pos.undoMove(m);
+      pos.undoMove();
       if (colour == COLOUR_BLOCK) pos.setSideToMove(before.side);
       ASSERT_EQ(Snapshot(pos).differenceFrom(before), "") << "undo of move " << step << "\n" << boardToText(pos);
       if (colour != COLOUR_BLOCK && rng() % 2) {
@@ -365,7 +365,7 @@ TEST(Position, RandomSequencesUndoExactlyAndStayConsistent) {
     }
     ASSERT_EQ(checkConsistency(pos), "") << boardToText(pos);
     while (!made.empty()) {
-      pos.undoMove(made.back());
+      pos.undoMove();
       made.pop_back();
     }
     pos.setSideToMove(start.side);
@@ -420,7 +420,7 @@ TEST(Position, DenseBoardStaysWithinCapacity) {
         if ((x + y) % 16 == 0) {
           ASSERT_EQ(checkConsistency(*pos), "");
         }
-        pos->undoMove(makeMove(s, colour));
+        pos->undoMove();
       }
     }
   EXPECT_GT(maxChanged, 136u);

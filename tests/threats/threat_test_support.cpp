@@ -185,7 +185,7 @@ bool winsWithinThree(Position& pos) {
     const std::vector<Square> fives = fiveSquares(pos, a);
     const bool wins =
         fiveSquares(pos, d).empty() && (fives.size() >= 2 || (fives.size() == 1 && !legalFor(pos, fives[0], d)));
-    pos.undoMove(m);
+    pos.undoMove();
     if (wins) return true;
   }
   return false;
@@ -208,9 +208,9 @@ bool forcesFive(Position& pos, int plies, Square firstMove) {
     const Move reply = makeMove(r, colourBitsOf(d));
     pos.makeMove(reply);
     holds = !winsWithinThree(pos);
-    pos.undoMove(reply);
+    pos.undoMove();
   }
-  pos.undoMove(first);
+  pos.undoMove();
   return !holds;
 }
 

@@ -33,11 +33,9 @@ bool needsLookahead(const Position& pos, Square q, int cls);
 // Class pair of an on-board square from its unrefined pair (combinedPairAt):
 // Black's class refined.
 inline uint16_t classPairFrom(Position& pos, Square q, uint16_t pair) {
-  const int shift = 8 * pos.blackIndex();
-  const int black = (pair >> shift) & 0xFF;
+  const int black = pairClass(pair, pos.blackIndex());
   if (black < CLASS_DOUBLE_THREE || black > CLASS_WIN_FOUR) return pair;
-  const int refined = refineBlackClass(pos, q, black);
-  return uint16_t((pair & ~(0xFF << shift)) | (refined << shift));
+  return withPairClass(pair, pos.blackIndex(), refineBlackClass(pos, q, black));
 }
 
 // Class pair of an on-board square: low byte X's class, high byte O's, each
@@ -51,6 +49,21 @@ int countRealThrees(Position& pos, Square q);
 // Whether Black can make a legal open four on the on-board cell `point` in
 // direction `dir` (the direction of the three it completes).
 bool isRealFourPoint(Position& pos, Square point, int dir);
+
+// Black's open three through the empty square s in direction dir, told apart
+// by its shape on the seven cells at offsets -3..+3 (as the board stands,
+// temporary stones included): the offsets along the line where Black would
+// make the open four, in the order to try them; 0 ends the list. Shared by
+// the look-ahead (is the three real?) and the White defence generator (where
+// would Black extend it?).
+const int8_t* openThreeFourPoints(const Position& pos, Square s, int dir);
+
+// Black's lines through q by its stored entries: four lines (line kind 2) and
+// open-three lines (codes 8 and 9).
+struct BlackLines {
+  int fours = 0, threes = 0;
+};
+BlackLines blackLines(const Position& pos, Square q);
 
 // The rule a forbidden point breaks.
 enum class ForbiddenReason : uint8_t { DOUBLE_THREE, DOUBLE_FOUR, OVERLINE };

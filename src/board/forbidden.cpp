@@ -1,4 +1,4 @@
-#include "threats/forbidden.h"
+#include "board/forbidden.h"
 
 namespace tavlik {
 
@@ -36,7 +36,7 @@ constexpr ThreeShape THREE_SHAPES[8] = {
 };
 constexpr int8_t X_S_X_FOUR_POINTS[2] = {-2, 2};
 
-// Low bit of every cell of a window.
+// Low bit of every cell of a window (cell k of the window at bit 2k).
 constexpr uint32_t CELL_LOW_BITS = 0x155555;
 
 // Cells of a window holding the given cell code, as low bits.
@@ -50,7 +50,17 @@ constexpr uint32_t cellsHolding(uint32_t window, int code) {
   }
 }
 
+inline uint32_t blackCellCode(const Position& pos) { return pos.blackIndex() == 0 ? CELL_X : CELL_O; }
+
 }  // namespace
+
+const int8_t* openThreeFourPoints(const Position& pos, Square s, int dir) {
+  const uint32_t w = pos.window(s, dir);
+  const uint32_t blackCells = cellsHolding(w, blackCellCode(pos)), emptyCells = cellsHolding(w, CELL_EMPTY);
+  for (const ThreeShape& shape : THREE_SHAPES)
+    if ((blackCells & shape.black) == shape.black && (emptyCells & shape.empty) == shape.empty) return shape.fourPoints;
+  return X_S_X_FOUR_POINTS;
+}
 
 // The look-ahead needs temporary stones, which only the Position may place.
 class RenjuLookahead {
@@ -58,21 +68,13 @@ class RenjuLookahead {
   static int countRealThrees(Position& pos, Square q) {
     pos.addReach(q);
     const int black = pos.blackIndex();
-    const int blackCell = black == 0 ? CELL_X : CELL_O;
     int result = 0;
     for (int d = 0; d < 4; ++d) {
       const int code = codeOf(pos.lookaheadEntry(q, d), black);
       if (code != CODE_SPLIT_THREE && code != CODE_STRAIGHT_THREE) continue;
 
-      const uint32_t w = pos.window(q, d);
-      const uint32_t blackCells = cellsHolding(w, blackCell), emptyCells = cellsHolding(w, CELL_EMPTY);
-      const int8_t* fourPoints = X_S_X_FOUR_POINTS;
-      for (const ThreeShape& shape : THREE_SHAPES) {
-        if ((blackCells & shape.black) == shape.black && (emptyCells & shape.empty) == shape.empty) {
-          fourPoints = shape.fourPoints;
-          break;
-        }
-      }
+      const int8_t* fourPoints = openThreeFourPoints(pos, q, d);
+      const uint32_t emptyCells = cellsHolding(pos.window(q, d), CELL_EMPTY);
 
       pos.putTemporary(q, pos.blackOwner());
       bool real = false;
@@ -113,13 +115,6 @@ int countRealThrees(Position& pos, Square q) { return RenjuLookahead::countRealT
 
 bool isRealFourPoint(Position& pos, Square point, int dir) { return RenjuLookahead::isRealFourPoint(pos, point, dir); }
 
-namespace {
-
-// Black's four lines (line kind 2) and open-three lines (codes 8 and 9) at q.
-struct BlackLines {
-  int fours = 0, threes = 0;
-};
-
 BlackLines blackLines(const Position& pos, Square q) {
   const int black = pos.blackIndex();
   BlackLines lines;
@@ -130,8 +125,6 @@ BlackLines blackLines(const Position& pos, Square q) {
   }
   return lines;
 }
-
-}  // namespace
 
 bool needsLookahead(const Position& pos, Square q, int cls) {
   if (cls == CLASS_DOUBLE_THREE || cls == CLASS_FOUR_THREE) return true;

@@ -1,4 +1,4 @@
-#include "threats/forbidden.h"
+#include "board/forbidden.h"
 
 #include <gtest/gtest.h>
 
