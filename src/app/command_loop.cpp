@@ -3,15 +3,15 @@
 #include <string>
 
 #include "app/version.h"
-#include "database/database_commands.h"
 #include "protocol/analysis_commands.h"
 #include "protocol/bench.h"
 #include "protocol/command_table.h"
+#include "protocol/database_commands.h"
 #include "protocol/engine.h"
 #include "protocol/game_commands.h"
-#include "protocol/search_commands.h"
 #include "protocol/info.h"
 #include "protocol/parse.h"
+#include "protocol/search_commands.h"
 #include "protocol/swap2.h"
 #include "search/thread.h"
 

@@ -1,7 +1,7 @@
 #include "protocol/engine.h"
 
 #include "database/database.h"
-#include "database/database_commands.h"
+#include "protocol/database_commands.h"
 #include "protocol/game_record.h"
 #include "protocol/output.h"
 #include "protocol/parse.h"

@@ -1,6 +1,6 @@
 // What a finished search adds to the opening database: a proven root result
 // for both positions it concerns, and the lines' values.
-#include "database/record_search.h"
+#include "search/record_search.h"
 
 #include <gtest/gtest.h>
 
