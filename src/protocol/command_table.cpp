@@ -30,12 +30,12 @@ void withArguments(Engine& engine, const CommandArguments& arguments) {
 
 void about(Engine& engine, const CommandArguments&) { engine.sendText(ABOUT_TEXT); }
 void ignore(Engine&, const CommandArguments&) {}
-void start(Engine& engine, const CommandArguments& arguments) { handleStart(engine, arguments.upper, false); }
-void wideStart(Engine& engine, const CommandArguments& arguments) { handleStart(engine, arguments.upper, true); }
-void board(Engine& engine, const CommandArguments&) { handleBoard(engine, true); }
-void yxBoard(Engine& engine, const CommandArguments&) { handleBoard(engine, false); }
-void block(Engine& engine, const CommandArguments&) { readExcluded(engine, true); }
-void blockUndo(Engine& engine, const CommandArguments&) { readExcluded(engine, false); }
+void start(Engine& engine, const CommandArguments& arguments) { handleStart(engine, arguments.upper, StartWord::Start); }
+void wideStart(Engine& engine, const CommandArguments& arguments) { handleStart(engine, arguments.upper, StartWord::WStart); }
+void board(Engine& engine, const CommandArguments&) { handleBoard(engine, AfterBoard::Search); }
+void yxBoard(Engine& engine, const CommandArguments&) { handleBoard(engine, AfterBoard::Wait); }
+void block(Engine& engine, const CommandArguments&) { readExcluded(engine, ExcludedEdit::Add); }
+void blockUndo(Engine& engine, const CommandArguments&) { readExcluded(engine, ExcludedEdit::Remove); }
 void blockReset(Engine& engine, const CommandArguments&) { engine.excludedSquares.clear(); }
 void wrapper(Engine& engine, const CommandArguments&) { engine.wrapperMode = 1; }
 void setDatabase(Engine& engine, const CommandArguments& arguments) { handleSetDatabase(engine, arguments.typed); }

@@ -147,7 +147,8 @@ class Engine : public SearchListener {
   std::string databasePath;
 
  private:
-  bool readLineAsTyped(std::string& line, bool log);
+  enum class LogLine : bool { No, Yes };
+  bool readLineAsTyped(std::string& line, LogLine log);
   std::shared_ptr<InputQueue> input;
 };
 
