@@ -14,6 +14,7 @@ namespace tavlik {
 namespace {
 
 using Lines = std::vector<std::string>;
+using test::at;
 using test::captureOutput;
 using test::GameSession;
 

@@ -16,6 +16,9 @@
 namespace tavlik {
 namespace {
 
+using test::boardFromText;
+using test::boardToText;
+
 DatabaseRecord keyOf(const Position& pos) {
   return canonicalKey(std::span<const uint32_t>(pos.moveList(), pos.stoneCount()), pos.width(), pos.height());
 }
