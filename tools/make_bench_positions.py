@@ -4,9 +4,10 @@
 Plays the engine against itself on a 20 x 20 board through the protocol (two
 engine processes, one per colour), each game starting from a few random stones
 near the centre, and records the board whenever Black is to move at one of the
-wanted stone counts (even counts from 6 to 60, spread over several games). A
-few texts get marks ('!', '?', digits) on empty cells, which the benchmark
-ignores. Prints the C++ source of src/protocol/bench_positions.cpp.
+wanted stone counts (even counts from 6 to 60, spread over several games).
+Prints the C++ source of src/protocol/bench_positions.cpp: one move list per
+position, the stones column by column (x, then y), each written as in the
+engine's principal variations ("Xh7": colour, column letter, row from 0).
 
     tools/make_bench_positions.py [engine binary] > src/protocol/bench_positions.cpp
 
@@ -25,7 +26,6 @@ SIZE = 20
 COUNT = 39
 TURN_MS = 150
 OPENING_STONES = 4  # Black, White, Black, White
-MARKED = {4, 13, 22, 31}  # indices of the texts that get marks
 MOVE_LINE = re.compile(r"^(\d+),(\d+)$")
 
 
@@ -82,15 +82,10 @@ def five(cells, x, y, colour):
     return False
 
 
-def text_of(board, rng, marked):
-    cells = [["."] * SIZE for _ in range(SIZE)]
-    for x, y, colour in board:
-        cells[y][x] = "X" if colour == 1 else "O"
-    if marked:
-        empty = [(x, y) for y in range(SIZE) for x in range(SIZE) if cells[y][x] == "."]
-        for (x, y), mark in zip(rng.sample(empty, 4), "!?17"):
-            cells[y][x] = mark
-    return "".join(" " + c for row in cells for c in row)
+def moves_of(board):
+    """The move list of a position: its stones column by column."""
+    return " ".join(f"{'X' if colour == 1 else 'O'}{chr(ord('a') + x)}{y}"
+                    for x, y, colour in sorted(board))
 
 
 def play_game(black, white, rng, wanted, found):
@@ -138,22 +133,19 @@ def main():
         black.close()
         white.close()
     found.sort(key=len)
-    texts = [text_of(b, rng, i in MARKED) for i, b in enumerate(found[:COUNT])]
 
     print("// The benchmark positions: boards from the engine's games against itself")
     print("// on 20 x 20 (random opening stones, then 150 ms per move), recorded with")
-    print("// Black ('X') to move, by tools/make_bench_positions.py. A few carry marks")
-    print("// on empty cells. Changing them changes the search signature.")
+    print("// Black ('X') to move, by tools/make_bench_positions.py. Each is a move list")
+    print("// in the form parseBenchMoves (bench.h) reads, the stones column by column.")
+    print("// Changing them changes the search signature.")
     print('#include "protocol/bench_positions.h"')
     print()
     print("namespace tavlik {")
     print()
     print("const std::array<std::string_view, BENCH_POSITION_COUNT> BENCH_POSITIONS = {")
-    for i, (board, text) in enumerate(zip(found, texts)):
-        print(f"    // {i + 1}: {len(board)} stones")
-        for k in range(0, len(text), 2 * SIZE):
-            end = "," if k + 2 * SIZE >= len(text) else ""
-            print(f'    "{text[k:k + 2 * SIZE]}"{end}')
+    for board in found[:COUNT]:
+        print(f'    "{moves_of(board)}",')
     print("};")
     print()
     print("}  // namespace tavlik")

@@ -51,10 +51,12 @@ std::string forbidText(const Position& pos) {
 
 namespace {
 
+enum class FiveLength : bool { AtLeastFive, ExactlyFive };
+
 // Whether `colour` has a line of five or more stones on the board, or, with
-// `exact`, a line of exactly five. Read from the stones themselves: the
+// ExactlyFive, a line of exactly five. Read from the stones themselves: the
 // pattern tables mark a square of a Black overline like one of a five.
-bool hasFive(const Position& pos, uint32_t colour, bool exact) {
+bool hasFive(const Position& pos, uint32_t colour, FiveLength length) {
   const int w = pos.width(), h = pos.height();
   auto holds = [&](int x, int y) { return x >= 0 && y >= 0 && x < w && y < h && pos.cell(makeSquare(x, y)) == colour; };
   constexpr int STEP[4][2] = {{1, 0}, {0, 1}, {1, 1}, {1, -1}};
@@ -65,7 +67,7 @@ bool hasFive(const Position& pos, uint32_t colour, bool exact) {
         if (holds(x - d[0], y - d[1])) continue;  // not the start of its run
         int run = 1;
         while (holds(x + run * d[0], y + run * d[1])) ++run;
-        if (exact ? run == 5 : run >= 5) return true;
+        if (length == FiveLength::ExactlyFive ? run == 5 : run >= 5) return true;
       }
     }
   return false;
@@ -87,8 +89,8 @@ std::string forbidReasonText(const Position& pos) {
 std::string_view gameResult(const Position& pos) {
   const uint32_t black = pos.blackOwner();
   const uint32_t white = black == COLOUR_X ? COLOUR_O : COLOUR_X;
-  const bool blackFive = hasFive(pos, black, true);
-  const bool whiteFive = hasFive(pos, white, false);
+  const bool blackFive = hasFive(pos, black, FiveLength::ExactlyFive);
+  const bool whiteFive = hasFive(pos, white, FiveLength::AtLeastFive);
   if (blackFive != whiteFive) return blackFive ? "BLACK" : "WHITE";
   // Both (a board set up that way): the side that moved last made its five.
   if (blackFive) return (pos.stoneCount() - pos.blockCount()) % 2 == 1 ? "BLACK" : "WHITE";

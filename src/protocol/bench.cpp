@@ -1,6 +1,9 @@
 #include "protocol/bench.h"
 
+#include <algorithm>
+#include <charconv>
 #include <memory>
+#include <optional>
 
 #include "board/patterns.h"
 #include "board/position.h"
@@ -28,25 +31,20 @@ int positiveNumber(const std::string& word) {
   return std::stoi(word);
 }
 
-// Board side n of a text of 2 n^2 characters, 0 when none fits.
-int boardSizeOf(size_t length) {
-  for (int n = MIN_BOARD; n <= MAX_BOARD; ++n)
-    if (length == size_t(2 * n * n)) return n;
-  return 0;
-}
-
-uint32_t cellColour(char c) {
-  switch (c) {
-    case 'X': return COLOUR_X;
-    case 'O': return COLOUR_O;
-    case '#': return COLOUR_BLOCK;
-    default: return 0;
-  }
+// One stone of a move list, "Xh7": colour, column letter, row number.
+std::optional<Move> parseStone(std::string_view word) {
+  if (word.size() < 3 || word.size() > 4 || (word[0] != 'X' && word[0] != 'O')) return std::nullopt;
+  const int x = word[1] - 'a';
+  int y = -1;
+  const std::string_view row = word.substr(2);
+  const auto [end, error] = std::from_chars(row.data(), row.data() + row.size(), y);
+  if (error != std::errc() || end != row.data() + row.size()) return std::nullopt;
+  if (x < 0 || x >= BENCH_BOARD_SIZE || y < 0 || y >= BENCH_BOARD_SIZE) return std::nullopt;
+  return makeMove(makeSquare(x, y), word[0] == 'X' ? COLOUR_X : COLOUR_O);
 }
 
 std::unique_ptr<Position> setUp(const BenchBoard& board) {
-  auto pos = std::make_unique<Position>(board.size, board.size);  // X is Black
-  for (Move m : board.blocks) pos->makeMove(m);
+  auto pos = std::make_unique<Position>(BENCH_BOARD_SIZE, BENCH_BOARD_SIZE);  // X is Black
   for (Move m : board.stones) pos->makeMove(m);
   pos->setSideToMove(1);
   pos->state().score = 0;
@@ -87,18 +85,21 @@ BenchLimit benchLimitOfCommandLine(const std::vector<std::string>& words) {
   return benchLimit(std::vector<std::string>(words.begin() + long(after), words.end()));
 }
 
-BenchBoard parseBenchText(std::string_view text) {
+BenchBoard parseBenchMoves(std::string_view moves) {
   BenchBoard board;
-  board.size = boardSizeOf(text.size());
-  const int n = board.size;
-  for (int x = 0; x < n; ++x)
-    for (int y = 0; y < n; ++y) {
-      const uint32_t colour = cellColour(text[size_t(2 * (n * y + x) + 1)]);
-      if (colour == COLOUR_BLOCK)
-        board.blocks.push_back(makeMove(makeSquare(x, y), colour));
-      else if (colour != 0)
-        board.stones.push_back(makeMove(makeSquare(x, y), colour));
-    }
+  bool taken[BENCH_BOARD_SIZE][BENCH_BOARD_SIZE] = {};
+  size_t start = 0;
+  while (start <= moves.size()) {
+    const size_t end = std::min(moves.find(' ', start), moves.size());
+    const std::optional<Move> stone = parseStone(moves.substr(start, end - start));
+    if (!stone) return {};
+    bool& square = taken[squareX(*stone)][squareY(*stone)];
+    if (square) return {};
+    square = true;
+    board.stones.push_back(*stone);
+    start = end + 1;
+  }
+  board.valid = true;
   return board;
 }
 
@@ -116,13 +117,15 @@ void runBench(SearchContext& context, const BenchLimit& limit) {
   main->previousTimeReduction = 1.0;
   context.tt.clear();
 
+  std::vector<BenchBoard> boards;
+  for (std::string_view moves : BENCH_POSITIONS) boards.push_back(parseBenchMoves(moves));
+
   const int64_t start = now();
   uint64_t nodes = 0;
-  for (int i = 0; i < BENCH_POSITION_COUNT; ++i) {
-    const BenchBoard board = parseBenchText(BENCH_POSITIONS[size_t(i)]);
+  for (size_t i = 0; i < boards.size(); ++i) {
     printLine("Position: " + std::to_string(i + 1) + "/" + std::to_string(BENCH_POSITION_COUNT));
-    if (board.size == 0) continue;
-    const std::unique_ptr<Position> pos = setUp(board);
+    if (!boards[i].valid) continue;
+    const std::unique_ptr<Position> pos = setUp(boards[i]);
     startThinking(context, *pos, limitsOf(limit), nullptr, true);
     main->waitForSearchFinished();
     nodes += context.threads.nodesSearched();

@@ -5,12 +5,13 @@
 // as the engine's search signature: any change that alters the search changes
 // it.
 //
-// A position is a text of 2 n^2 characters for an n x n board (n = 5 to 20):
-// per cell a blank and the cell's character, row after row (y outer, x
-// inner). 'X' and 'O' are stones, '#' a block; anything else ('.', and marks
-// such as '!', '?' or digits) leaves the cell empty. Any other length gives
-// size 0, a board the benchmark skips. Stones are placed in x-major order (x
-// outer, y inner) whatever their count per colour; X is Black and X moves.
+// A position is a move list (bench_positions.h): stones separated by single
+// blanks, each written as in the engine's principal variations: its colour
+// ('X' or 'O'), its column as a letter from 'a' and its row as a number from
+// 0, so "Xh7" is an X stone at x = 7, y = 7. The stones are placed on a 20 x 20
+// board in the order listed; X is Black and X moves. A list with anything else
+// (an unreadable word, a square off the board or taken twice) is not valid:
+// the benchmark skips it. The positions are read before the clock starts.
 //
 // Output (standard output, one line each):
 //   Position: i/39            before each search
@@ -53,13 +54,14 @@ BenchLimit benchLimit(const std::vector<std::string>& words);
 // The limit of a command line: the words after its last BENCH.
 BenchLimit benchLimitOfCommandLine(const std::vector<std::string>& words);
 
+constexpr int BENCH_BOARD_SIZE = 20;
+
 struct BenchBoard {
-  int size = 0;                // n for an n x n board; 0 when the text's length fits none
-  std::vector<Move> blocks;    // x-major order
-  std::vector<Move> stones;    // x-major order, with their colours
+  bool valid = false;
+  std::vector<Move> stones;  // in the order listed, with their colours
 };
 
-BenchBoard parseBenchText(std::string_view text);
+BenchBoard parseBenchMoves(std::string_view moves);
 
 // The closing line, from the node total and the milliseconds between the two
 // clock readings: "Time(ms) T Nodes N nps S" with T = ms + 1, S = N * 1000 / T.

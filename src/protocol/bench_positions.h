@@ -1,6 +1,6 @@
-// The benchmark's fixed positions: 39 texts of 20 x 20 boards in the form
-// that parseBenchText (bench.h) reads, taken from the engine's own games.
-// Changing them changes the search signature.
+// The benchmark's fixed positions: 39 move lists of 20 x 20 boards in the
+// form that parseBenchMoves (bench.h) reads, taken from the engine's own
+// games. Changing them changes the search signature.
 #pragma once
 
 #include <array>

@@ -1,20 +1,89 @@
 #include "protocol/command_table.h"
 
+#include "protocol/analysis_commands.h"
+#include "protocol/bench.h"
+#include "protocol/database_commands.h"
+#include "protocol/engine.h"
+#include "protocol/game_commands.h"
+#include "protocol/info.h"
 #include "protocol/parse.h"
+#include "protocol/search_commands.h"
+#include "protocol/swap2.h"
+#include "protocol/version.h"
 
 namespace tavlik {
 
 namespace {
 
-// Indexed by CommandId value.
-constexpr std::string_view COMMAND_WORDS[COMMAND_COUNT] = {
-    "ABOUT",   "BEGIN",        "BOARD",        "END",           "EVAL",                // 0-4
-    "INFO",    "PARAMS",       "PLAY",         "RECTSTART",     "RESTART",             // 5-9
-    "START",   "WSTART",       "WRAPPER",      "SWAP2BOARD",    "TAKEBACK",            // 10-14
-    "TURN",    "",             "BENCH",        "YXRESULT",      "YXBLOCK",             // 15-19
-    "YXBLOCKRESET", "YXBLOCKUNDO", "YXBOARD",  "YXHASHCLEAR",   "YXNBEST",             // 20-24
-    "YXQUERYDATABASEALL", "YXSETDATABASE", "YXSHOWFORBID", "YXSHOWINFO", "YXSTOP",     // 25-29
-    "YXSWAP2STEP2", "YXSHOWFORBIDREASON",                                              // 30-31
+const std::string ABOUT_TEXT = "name=\"" + std::string(ENGINE_NAME) + "\", version=\"" + std::string(ENGINE_VERSION) +
+                               "\", build=\"" __DATE__ "\", variant=\"Renju\", author=\"Tavlik developers\", country=\"-\"";
+
+// Rows whose handler needs only the Engine, or the upper-cased arguments.
+template <void (*HANDLER)(Engine&)>
+void withoutArguments(Engine& engine, const CommandArguments&) {
+  HANDLER(engine);
+}
+template <void (*HANDLER)(Engine&, std::string_view)>
+void withArguments(Engine& engine, const CommandArguments& arguments) {
+  HANDLER(engine, arguments.upper);
+}
+
+void about(Engine& engine, const CommandArguments&) { engine.sendText(ABOUT_TEXT); }
+void ignore(Engine&, const CommandArguments&) {}
+void start(Engine& engine, const CommandArguments& arguments) { handleStart(engine, arguments.upper, StartWord::Start); }
+void wideStart(Engine& engine, const CommandArguments& arguments) { handleStart(engine, arguments.upper, StartWord::WStart); }
+void board(Engine& engine, const CommandArguments&) { handleBoard(engine, AfterBoard::Search); }
+void yxBoard(Engine& engine, const CommandArguments&) { handleBoard(engine, AfterBoard::Wait); }
+void block(Engine& engine, const CommandArguments&) { readExcluded(engine, ExcludedEdit::Add); }
+void blockUndo(Engine& engine, const CommandArguments&) { readExcluded(engine, ExcludedEdit::Remove); }
+void blockReset(Engine& engine, const CommandArguments&) { engine.excludedSquares.clear(); }
+void wrapper(Engine& engine, const CommandArguments&) { engine.wrapperMode = 1; }
+void setDatabase(Engine& engine, const CommandArguments& arguments) { handleSetDatabase(engine, arguments.typed); }
+void swap2Board(Engine& engine, const CommandArguments&) {
+  allocatePendingTable(engine);
+  handleSwap2Board(engine);
+}
+void bench(Engine& engine, const CommandArguments& arguments) {
+  allocatePendingTable(engine);
+  handleBench(engine, arguments.upper);
+}
+
+using enum InSearch;
+using enum GuiMode;
+
+constexpr Command COMMANDS[] = {
+    // word                handler                                  during a search  GUI mode
+    {"ABOUT",              about,                                   Refused,         Kept},
+    {"BEGIN",              withoutArguments<handleBegin>,           Refused,         Kept},
+    {"BOARD",              board,                                   Refused,         Kept},
+    {"END",                nullptr,                                 Allowed,         Kept},
+    {"EVAL",               withoutArguments<handleEval>,            Refused,         Kept},
+    {"INFO",               withArguments<handleInfo>,               Refused,         Kept},
+    {"PARAMS",             ignore,                                  Refused,         Kept},
+    {"PLAY",               withArguments<handlePlay>,               Refused,         Kept},
+    {"RECTSTART",          withArguments<handleRectStart>,          Refused,         Kept},
+    {"RESTART",            withoutArguments<handleRestart>,         Refused,         Kept},
+    {"START",              start,                                   Refused,         Kept},
+    {"WSTART",             wideStart,                               Refused,         Kept},
+    {"WRAPPER",            wrapper,                                 Refused,         Kept},
+    {"SWAP2BOARD",         swap2Board,                              Refused,         Kept},
+    {"TAKEBACK",           withArguments<handleTakeBack>,           Refused,         Kept},
+    {"TURN",               withArguments<handleTurn>,               Refused,         Kept},
+    {"BENCH",              bench,                                   Refused,         Kept},
+    {"YXRESULT",           withoutArguments<handleResult>,          Allowed,         Kept},
+    {"YXBLOCK",            block,                                   Refused,         Set},
+    {"YXBLOCKRESET",       blockReset,                              Refused,         Set},
+    {"YXBLOCKUNDO",        blockUndo,                               Refused,         Set},
+    {"YXBOARD",            yxBoard,                                 Refused,         Set},
+    {"YXHASHCLEAR",        withoutArguments<handleHashClear>,       Refused,         Set},
+    {"YXNBEST",            withArguments<handleNBest>,              Refused,         Set},
+    {"YXQUERYDATABASEALL", withoutArguments<handleQueryDatabaseAll>, Allowed,        Set},
+    {"YXSETDATABASE",      setDatabase,                             Refused,         Set},
+    {"YXSHOWFORBID",       withoutArguments<handleShowForbid>,      Refused,         Set},
+    {"YXSHOWINFO",         withoutArguments<handleShowInfo>,        Refused,         Set},
+    {"YXSTOP",             withoutArguments<handleStop>,            Allowed,         Set},
+    {"YXSWAP2STEP2",       ignore,                                  Refused,         Set},  // only sets GUI mode
+    {"YXSHOWFORBIDREASON", withoutArguments<handleShowForbidReason>, Refused,        Set},
 };
 
 // Indexed by InfoKey value, in lookup order.
@@ -26,24 +95,16 @@ constexpr std::string_view INFO_KEY_NAMES[INFO_KEY_COUNT] = {
 
 }  // namespace
 
-std::string_view commandWord(CommandId id) { return COMMAND_WORDS[int(id)]; }
-
-bool runsDuringSearch(CommandId id) {
-  return id == CommandId::END || id == CommandId::YXSTOP || id == CommandId::YXQUERYDATABASEALL ||
-         id == CommandId::YXRESULT;
-}
-
-// The YX commands are numbered from YXRESULT (18) on.
-bool setsGuiMode(CommandId id) { return id > CommandId::YXRESULT; }
+std::span<const Command> commandTable() { return COMMANDS; }
 
 CommandLine lookupCommand(std::string_view line) {
-  for (int i = 0; i < COMMAND_COUNT; ++i) {
-    const std::string_view word = COMMAND_WORDS[i];
-    if (word.empty() || !line.starts_with(word)) continue;
+  for (const Command& command : COMMANDS) {
+    const std::string_view word = command.word;
+    if (!line.starts_with(word)) continue;
     if (line.size() == word.size() || line[word.size()] == ' ')
-      return {CommandId(i), trimBlanks(line.substr(word.size()))};
+      return {&command, trimBlanks(line.substr(word.size()))};
   }
-  return {CommandId::UNKNOWN, std::string()};
+  return {nullptr, std::string()};
 }
 
 std::string_view infoKeyName(InfoKey key) { return key == InfoKey::NONE ? "" : INFO_KEY_NAMES[int(key)]; }

@@ -1,5 +1,10 @@
-// The protocol's command words and INFO keys, and the lookups that recognise
-// them at the start of an (upper-cased) input line.
+// The protocol's commands and INFO keys, and the lookups that recognise them
+// at the start of an (upper-cased) input line.
+//
+// Every command is one row of the command table: its word, its handler,
+// whether it may run while a search thinks, and whether it switches the engine
+// to GUI mode before its own work. The command loop (app/command_loop.cpp)
+// looks a line up here and applies the row.
 //
 // A command word matches when the line begins with it and the line ends there
 // or goes on with a space (a tab does not count), so "START15" and "START\t15"
@@ -8,66 +13,46 @@
 #pragma once
 
 #include <cstdint>
+#include <span>
 #include <string>
 #include <string_view>
 
 namespace tavlik {
 
-// Command values as the protocol numbers them; UNKNOWN stands for a line
-// whose command word is in no row.
-enum class CommandId : uint8_t {
-  ABOUT = 0,
-  BEGIN = 1,
-  BOARD = 2,
-  END = 3,
-  EVAL = 4,
-  INFO = 5,
-  PARAMS = 6,
-  PLAY = 7,
-  RECTSTART = 8,
-  RESTART = 9,
-  START = 10,
-  WSTART = 11,
-  WRAPPER = 12,
-  SWAP2BOARD = 13,
-  TAKEBACK = 14,
-  TURN = 15,
-  UNKNOWN = 16,
-  BENCH = 17,
-  YXRESULT = 18,
-  YXBLOCK = 19,
-  YXBLOCKRESET = 20,
-  YXBLOCKUNDO = 21,
-  YXBOARD = 22,
-  YXHASHCLEAR = 23,
-  YXNBEST = 24,
-  YXQUERYDATABASEALL = 25,
-  YXSETDATABASE = 26,
-  YXSHOWFORBID = 27,
-  YXSHOWINFO = 28,
-  YXSTOP = 29,
-  YXSWAP2STEP2 = 30,
-  YXSHOWFORBIDREASON = 31,
+class Engine;
+
+// What a handler gets besides the Engine: the text after the command word,
+// trimmed, upper-cased and as typed (for paths and free text).
+struct CommandArguments {
+  std::string upper;
+  std::string typed;
 };
-constexpr int COMMAND_COUNT = 32;
 
-// The word of a command ("" for UNKNOWN).
-std::string_view commandWord(CommandId id);
+using CommandHandler = void (*)(Engine& engine, const CommandArguments& arguments);
 
-// Commands that run while a search is thinking; every other one is refused.
-bool runsDuringSearch(CommandId id);
+// May the command run while a search thinks? Every other one is refused.
+enum class InSearch : bool { Refused, Allowed };
+// Does the command switch the engine to GUI mode before its own work? Every
+// YX command does except YXRESULT.
+enum class GuiMode : bool { Kept, Set };
 
-// Commands that switch the engine to GUI mode before their own work: every
-// YX command except YXRESULT.
-bool setsGuiMode(CommandId id);
+struct Command {
+  std::string_view word;
+  CommandHandler handler;  // nullptr only for END, on which the loop ends
+  InSearch inSearch;
+  GuiMode guiMode;
+};
+
+// Every command, one row each.
+std::span<const Command> commandTable();
 
 struct CommandLine {
-  CommandId id;
-  std::string arguments;  // the rest of the line after the word, trimmed
+  const Command* command;  // nullptr when the line's word is in no row
+  std::string arguments;   // the rest of the line after the word, trimmed
 };
 
-// Recognises the command word at the start of `line`. Without a match the id
-// is UNKNOWN and the arguments are empty.
+// Recognises the command word at the start of `line`. Without a match the
+// command is nullptr and the arguments are empty.
 CommandLine lookupCommand(std::string_view line);
 
 // INFO keys in lookup order; NONE for a text that starts with none of them.

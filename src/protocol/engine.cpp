@@ -1,7 +1,7 @@
 #include "protocol/engine.h"
 
 #include "database/database.h"
-#include "database/database_commands.h"
+#include "protocol/database_commands.h"
 #include "protocol/game_record.h"
 #include "protocol/output.h"
 #include "protocol/parse.h"
@@ -56,19 +56,19 @@ void Engine::searchResult(const SearchResult& result, const SearchReport& report
 void Engine::setGuiMode(bool on) { guiMode = on ? 1 : 0; }
 
 bool Engine::readLine(std::string& line, std::string* asTyped) {
-  if (!readLineAsTyped(line, false)) return false;
+  if (!readLineAsTyped(line, LogLine::No)) return false;
   if (asTyped) *asTyped = line;
   upperCase(line);
   logExchange("<-", line);
   return true;
 }
 
-bool Engine::readLineAsTyped(std::string& line) { return readLineAsTyped(line, true); }
+bool Engine::readLineAsTyped(std::string& line) { return readLineAsTyped(line, LogLine::Yes); }
 
-bool Engine::readLineAsTyped(std::string& line, bool log) {
+bool Engine::readLineAsTyped(std::string& line, LogLine log) {
   if (!input->take(line, &lineArrival)) return false;
   line = trimBlanks(line);
-  if (log) logExchange("<-", line);
+  if (log == LogLine::Yes) logExchange("<-", line);
   return true;
 }
 

@@ -141,13 +141,14 @@ class Engine : public SearchListener {
   std::mutex positionLock;
 
   // The opening database (null until one is opened) and its file. Replaced
-  // and saved by the database commands (database/database_commands.h) and
+  // and saved by the database commands (protocol/database_commands.h) and
   // saved when the Engine ends.
   std::unique_ptr<OpeningDatabase> database;
   std::string databasePath;
 
  private:
-  bool readLineAsTyped(std::string& line, bool log);
+  enum class LogLine : bool { No, Yes };
+  bool readLineAsTyped(std::string& line, LogLine log);
   std::shared_ptr<InputQueue> input;
 };
 

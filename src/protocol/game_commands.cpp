@@ -20,7 +20,7 @@ bool saysDone(const std::string& line) { return line.find("DONE") != std::string
 
 // A new board of that size, answered as START answers; the game memory goes
 // with the old board.
-void startBoard(Engine& engine, int64_t width, int64_t height, bool reply) {
+void startBoard(Engine& engine, int64_t width, int64_t height, SendOk reply) {
   newBoard(engine, int(width), int(height), reply);
   resetGameMemory(engine);
 }
@@ -29,12 +29,12 @@ void refuseSize(Engine& engine) { engine.sendText("ERROR size of the board"); }
 
 }  // namespace
 
-void handleStart(Engine& engine, std::string_view arguments, bool wideStart) {
+void handleStart(Engine& engine, std::string_view arguments, StartWord word) {
   const std::vector<int64_t> n = parseNumberList(arguments, engine.guiMode ? " ," : ",");
   if (n.size() == 1 && isBoardSize(n[0]))
-    startBoard(engine, n[0], n[0], !wideStart);
+    startBoard(engine, n[0], n[0], word == StartWord::Start ? SendOk::Yes : SendOk::No);
   else if (n.size() == 2 && engine.guiMode && isBoardSize(n[0]) && isBoardSize(n[1]))
-    startBoard(engine, n[1], n[0], true);  // height first, then width
+    startBoard(engine, n[1], n[0], SendOk::Yes);  // height first, then width
   else
     refuseSize(engine);
 }
@@ -42,7 +42,7 @@ void handleStart(Engine& engine, std::string_view arguments, bool wideStart) {
 void handleRectStart(Engine& engine, std::string_view arguments) {
   const std::vector<int64_t> n = parseNumberList(arguments);
   if (n.size() == 2 && isBoardSize(n[0]) && isBoardSize(n[1]))
-    startBoard(engine, n[0], n[1], true);
+    startBoard(engine, n[0], n[1], SendOk::Yes);
   else
     refuseSize(engine);
 }
@@ -72,18 +72,18 @@ void handlePlay(Engine& engine, std::string_view arguments) {
 }
 
 void handleTakeBack(Engine& engine, std::string_view arguments) {
-  if (const std::optional<Point> p = parsePoint(engine, arguments)) takeBack(engine, p->x, p->y, COLOUR_X, true);
+  if (const std::optional<Point> p = parsePoint(engine, arguments)) takeBack(engine, p->x, p->y, COLOUR_X, SendOk::Yes);
 }
 
-void handleBoard(Engine& engine, bool search) {
+void handleBoard(Engine& engine, AfterBoard then) {
   if (!readBoard(engine)) return;
   resetGameMemory(engine);
   engine.position->addBoundingBox();
-  if (search) startSearch(engine);
+  if (then == AfterBoard::Search) startSearch(engine);
 }
 
 bool readBoard(Engine& engine) {
-  newBoard(engine, engine.boardWidth, engine.boardHeight, false);
+  newBoard(engine, engine.boardWidth, engine.boardHeight, SendOk::No);
   Position& pos = *engine.position;
   bool firstStone = true;
   std::string line;
@@ -116,7 +116,7 @@ bool readBoard(Engine& engine) {
   return false;
 }
 
-bool readExcluded(Engine& engine, bool add) {
+bool readExcluded(Engine& engine, ExcludedEdit edit) {
   std::string line;
   while (engine.readLine(line)) {
     if (saysDone(line)) return true;
@@ -132,7 +132,7 @@ bool readExcluded(Engine& engine, bool add) {
       continue;
     }
     const Move square = Move(makeSquare(int(n[0]), int(n[1])));
-    if (add)
+    if (edit == ExcludedEdit::Add)
       engine.excludedSquares.push_back(square);
     else
       std::erase(engine.excludedSquares, square);

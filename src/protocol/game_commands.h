@@ -20,9 +20,10 @@ namespace tavlik {
 class Engine;
 
 // START n, or in GUI mode also START height,width (blank or comma between).
-// Sends "OK" or "ERROR size of the board"; WSTART (`wideStart`) sends nothing
-// for the one-number form when it succeeds.
-void handleStart(Engine& engine, std::string_view arguments, bool wideStart);
+// Sends "OK" or "ERROR size of the board"; WSTART sends nothing for the
+// one-number form when it succeeds.
+enum class StartWord : bool { Start, WStart };
+void handleStart(Engine& engine, std::string_view arguments, StartWord word);
 // RECTSTART width,height.
 void handleRectStart(Engine& engine, std::string_view arguments);
 // RESTART: the same board emptied, "OK".
@@ -36,8 +37,9 @@ void handleTurn(Engine& engine, std::string_view arguments);
 void handlePlay(Engine& engine, std::string_view arguments);
 // TAKEBACK x,y: "OK" or an error line.
 void handleTakeBack(Engine& engine, std::string_view arguments);
-// BOARD (search set) and YXBOARD: read a whole board, then search on BOARD.
-void handleBoard(Engine& engine, bool search);
+// BOARD and YXBOARD: read a whole board, then search on BOARD.
+enum class AfterBoard : bool { Wait, Search };
+void handleBoard(Engine& engine, AfterBoard then);
 
 // The body of BOARD and YXBOARD: a new empty board, then lines "x,y,who"
 // (who 1 own stone, 2 opponent stone, 3 block) until "DONE". The owner of the
@@ -48,12 +50,13 @@ void handleBoard(Engine& engine, bool search);
 // being left for the command loop. False when the input ended first.
 bool readBoard(Engine& engine);
 
-// The body of YXBLOCK (add) and YXBLOCKUNDO: lines "x,y" until "DONE", each
+// The body of YXBLOCK (Add) and YXBLOCKUNDO (Remove): lines "x,y" until "DONE", each
 // square added to the excluded squares (duplicates too) or removed from them
 // (every copy). A line that is not two numbers is answered "ERROR x,y or DONE
 // expected after YXBLOCK" and ends the list; a point outside 0..19 is
 // answered "ERROR bad coordinates" and skipped. False when the input ended
 // first.
-bool readExcluded(Engine& engine, bool add);
+enum class ExcludedEdit : bool { Remove, Add };
+bool readExcluded(Engine& engine, ExcludedEdit edit);
 
 }  // namespace tavlik

@@ -65,7 +65,7 @@ bool playOwn(Engine& engine, int64_t x, int64_t y) { return playStone(engine, x,
 
 bool playOpponent(Engine& engine, int64_t x, int64_t y) { return playStone(engine, x, y, COLOUR_O); }
 
-void takeBack(Engine& engine, int x, int y, uint32_t owner, bool reply) {
+void takeBack(Engine& engine, int x, int y, uint32_t owner, SendOk reply) {
   Position& pos = *engine.position;
   if (!onBoard(pos, x, y) || pos.isEmpty(makeSquare(x, y))) {
     engine.sendTakebackError(x, y, 0);
@@ -82,14 +82,14 @@ void takeBack(Engine& engine, int x, int y, uint32_t owner, bool reply) {
   // Undoing a move passes the turn back; the engine taking back its own
   // stone keeps the turn it had.
   pos.setSideToMove(owner == COLOUR_X ? side : side ^ 1);
-  if (reply) engine.sendText("OK");
+  if (reply == SendOk::Yes) engine.sendText("OK");
 }
 
-void newBoard(Engine& engine, int width, int height, bool reply) {
+void newBoard(Engine& engine, int width, int height, SendOk reply) {
   engine.boardWidth = width;
   engine.boardHeight = height;
   engine.position = std::make_unique<Position>(width, height);
-  if (reply) engine.sendText("OK");
+  if (reply == SendOk::Yes) engine.sendText("OK");
 }
 
 void selectBlack(Engine& engine, uint32_t owner) {

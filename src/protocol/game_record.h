@@ -27,21 +27,24 @@ bool playStone(Engine& engine, int64_t x, int64_t y, uint32_t colour);
 bool playOwn(Engine& engine, int64_t x, int64_t y);
 bool playOpponent(Engine& engine, int64_t x, int64_t y);
 
+// Whether a game-record change answers "OK".
+enum class SendOk : bool { No, Yes };
+
 // Takes back the stone or block on (x, y), for `owner`. When the owner is X
 // the side to move ends as it was before; otherwise the turn passes back.
-// Sends "OK" when `reply` is set. A square off the board or empty is answered
+// Sends "OK" when `reply` says so. A square off the board or empty is answered
 // "ERROR takeback move [x,y] = 0" and changes nothing.
 //
 // The last move placed is simply undone. Any earlier one is removed by
 // replaying the game without it on a reset board (the state stack can undo
 // only its top); Black's owner stays, and the opening count is kept but never
 // above the new stone count.
-void takeBack(Engine& engine, int x, int y, uint32_t owner, bool reply);
+void takeBack(Engine& engine, int x, int y, uint32_t owner, SendOk reply);
 
 // Starts an empty board of width x height (both 5 to 20, checked by the
 // caller) in place of the game: the Engine's board size follows, X is Black
-// and the GUI mode carries over. Sends "OK" when `reply` is set.
-void newBoard(Engine& engine, int width, int height, bool reply);
+// and the GUI mode carries over. Sends "OK" when `reply` says so.
+void newBoard(Engine& engine, int width, int height, SendOk reply);
 
 // Makes `owner` (COLOUR_X or COLOUR_O) Black and selects the pattern tables
 // for that colour assignment. When Black changes hands the stones already on

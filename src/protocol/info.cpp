@@ -6,8 +6,8 @@
 #include <string>
 #include <vector>
 
-#include "database/database_commands.h"
 #include "protocol/command_table.h"
+#include "protocol/database_commands.h"
 #include "protocol/engine.h"
 #include "protocol/parse.h"
 #include "search/memory.h"

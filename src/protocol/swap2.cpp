@@ -42,7 +42,7 @@ Move searchAndTakeBack(Engine& engine, const Position& root, const SearchLimits&
   startThinking(engine.search, root, limits, &engine, false);
   engine.waitForSearchFinished();
   const Move m = engine.search.resultMove();
-  if (moveKey(m) != 0) takeBack(engine, squareX(m), squareY(m), COLOUR_X, false);
+  if (moveKey(m) != 0) takeBack(engine, squareX(m), squareY(m), COLOUR_X, SendOk::No);
   return m;
 }
 
@@ -133,7 +133,7 @@ void decideThreeStones(Engine& engine) {
     engine.position->exchangeColours();
     const std::optional<Move> f = findBalancingMove(engine);
     engine.position->exchangeColours();
-    takeBack(engine, bx, by, COLOUR_X, false);
+    takeBack(engine, bx, by, COLOUR_X, SendOk::No);
     if (f) {
       playOpponent(engine, bx, by);
       playOwn(engine, squareX(*f), squareY(*f));

@@ -5,7 +5,7 @@
 #include <cmath>
 #include <thread>
 
-#include "database/record_search.h"
+#include "search/record_search.h"
 #include "search/listener.h"
 #include "search/root.h"
 #include "search/search.h"

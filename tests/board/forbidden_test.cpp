@@ -10,6 +10,7 @@
 
 namespace tavlik {
 namespace {
+using test::boardFromText, test::boardToText;
 
 // A square q of a board drawn with Black's stones as X, the class Black gets
 // on q, and the class White gets on q when the same stones are White's.

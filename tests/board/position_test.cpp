@@ -14,6 +14,7 @@
 
 namespace tavlik {
 namespace {
+using test::boardFromText, test::boardToText;
 
 // Everything a reader can see, for exact before/after comparisons.
 struct Snapshot {

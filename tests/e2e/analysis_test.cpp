@@ -48,7 +48,7 @@ std::vector<int> depths(const Lines& info) {
 }
 
 TEST(Analysis, SeveralBestLinesStayInForceAndBadCountsKeepThem) {
-  EngineProcess engine;
+  EngineProcess engine(test::withSmallHash());
   ASSERT_TRUE(engine.writeLine("INFO MAX_DEPTH 3"));
   setUpPosition(engine);
 
@@ -83,7 +83,7 @@ TEST(Analysis, SeveralBestLinesStayInForceAndBadCountsKeepThem) {
 }
 
 TEST(Analysis, DetailInGuiModeStreamsEveryIteration) {
-  EngineProcess engine;
+  EngineProcess engine(test::withSmallHash());
   for (const char* line : {"INFO MAX_DEPTH 3", "INFO SHOW_DETAIL 1"}) ASSERT_TRUE(engine.writeLine(line));
   setUpPosition(engine);  // YXBOARD sets GUI mode
   ASSERT_TRUE(engine.writeLine("YXNBEST 2"));
@@ -106,7 +106,7 @@ TEST(Analysis, DetailInGuiModeStreamsEveryIteration) {
 
 TEST(Analysis, NoDetailWithoutGuiModeOrWithoutShowDetail) {
   for (const Lines& settings : {Lines{"INFO SHOW_DETAIL 1"}, Lines{"INFO SHOW_DETAIL 0", "INFO GUI_MODE 1"}}) {
-    EngineProcess engine;
+    EngineProcess engine(test::withSmallHash());
     ASSERT_TRUE(engine.writeLine("INFO MAX_DEPTH 3"));
     for (const std::string& line : settings) ASSERT_TRUE(engine.writeLine(line));
     for (const char* line : {"START 15", "BOARD", "7,7,2", "8,8,1", "8,7,2", "DONE"}) ASSERT_TRUE(engine.writeLine(line));
@@ -118,7 +118,7 @@ TEST(Analysis, NoDetailWithoutGuiModeOrWithoutShowDetail) {
 }
 
 TEST(Analysis, DepthAndNodeLimitsReachTheNextSearch) {
-  EngineProcess engine;
+  EngineProcess engine(test::withSmallHash());
   ASSERT_TRUE(engine.writeLine("INFO MAX_DEPTH 2"));
   setUpPosition(engine);
   ASSERT_TRUE(engine.writeLine("YXNBEST 1"));
@@ -141,7 +141,7 @@ TEST(Analysis, DepthAndNodeLimitsReachTheNextSearch) {
 TEST(Analysis, LinesOfAStoppedMultiPvSearchShowWhatWasSearched) {
   for (const char* nodes : {"3000", "7000", "20000", "45000"}) {
     SCOPED_TRACE(nodes);
-    EngineProcess engine({"HASH_SIZE", "16384"});
+    EngineProcess engine(test::withSmallHash());
     for (const char* line : {"INFO MAX_DEPTH 100", "INFO SHOW_DETAIL 1"}) ASSERT_TRUE(engine.writeLine(line));
     ASSERT_TRUE(engine.writeLine(std::string("INFO MAX_NODE ") + nodes));
     setUpPosition(engine);
@@ -166,7 +166,7 @@ TEST(Analysis, LinesOfAStoppedMultiPvSearchShowWhatWasSearched) {
 }
 
 TEST(Analysis, TurnTimeEndsAnAnalysisWithoutDepthLimit) {
-  EngineProcess engine;
+  EngineProcess engine(test::withSmallHash());
   for (const char* line : {"INFO MAX_DEPTH 100", "INFO TIMEOUT_TURN 300"}) ASSERT_TRUE(engine.writeLine(line));
   setUpPosition(engine);
   ASSERT_TRUE(engine.writeLine("YXNBEST 1"));
@@ -174,7 +174,7 @@ TEST(Analysis, TurnTimeEndsAnAnalysisWithoutDepthLimit) {
 }
 
 TEST(Analysis, StopEndsASearchWithoutLimits) {
-  EngineProcess engine;
+  EngineProcess engine(test::withSmallHash());
   setUpPosition(engine);  // no time settings: analysis to the deepest depth
   ASSERT_TRUE(engine.writeLine("YXNBEST 1"));
   EXPECT_TRUE(engine.silentFor(300ms));  // still thinking
@@ -188,7 +188,7 @@ TEST(Analysis, StopEndsASearchWithoutLimits) {
 }
 
 TEST(Analysis, StopWithoutSearchSendsNothingAndTheNextSearchRunsFully) {
-  EngineProcess engine;
+  EngineProcess engine(test::withSmallHash());
   ASSERT_TRUE(engine.writeLine("INFO MAX_DEPTH 3"));
   setUpPosition(engine);
   ASSERT_TRUE(engine.writeLine("YXSTOP"));

@@ -40,7 +40,7 @@ TEST(BenchRun, OnTheCommandLineNeverReadsInput) {
 }
 
 TEST(BenchRun, AsACommandItsNodeCountRepeatsAndTheSessionGoesOn) {
-  EngineProcess engine({"HASH_SIZE", "16384"});
+  EngineProcess engine(test::withSmallHash());
   engine.writeLine("START 15");
   EXPECT_TRUE(engine.expectLine("OK"));
   engine.writeLine("BENCH 2");

@@ -55,7 +55,7 @@ std::optional<std::string> replyFor(const Lines& replies, const std::string& mov
 }
 
 TEST(DatabaseEndToEnd, AnalysisIsListedAfterARestart) {
-  EngineProcess first({"DATABASE", "openings.db"});
+  EngineProcess first(test::withSmallHash({"DATABASE", "openings.db"}));
   const std::string move = analyse(first);
   ASSERT_FALSE(move.empty());
   first.writeLine("END");
@@ -64,7 +64,7 @@ TEST(DatabaseEndToEnd, AnalysisIsListedAfterARestart) {
   ASSERT_TRUE(fs::exists(file));
   EXPECT_FALSE(fs::exists(file.string() + ".bak"));  // a new file has nothing to back up
 
-  EngineProcess second({"DATABASE", file.string()});
+  EngineProcess second(test::withSmallHash({"DATABASE", file.string()}));
   sendAll(second, {"INFO USEDATABASE 1", "START 15", "YXBOARD"});
   sendAll(second, STONES);
   sendAll(second, {"DONE"});
@@ -89,7 +89,7 @@ TEST(DatabaseEndToEnd, AnalysisIsListedAfterARestart) {
 }
 
 TEST(DatabaseEndToEnd, QueryRepliesFollowTheSwitchAndTheOpenDatabase) {
-  EngineProcess engine;
+  EngineProcess engine(test::withSmallHash());
   // Not in use: only DONE.
   EXPECT_EQ(queryReplies(engine), (Lines{"MESSAGE DATABASE DONE"}));
   // In use but none open.
@@ -102,7 +102,7 @@ TEST(DatabaseEndToEnd, QueryRepliesFollowTheSwitchAndTheOpenDatabase) {
 }
 
 TEST(DatabaseEndToEnd, SwitchingOffSavesTheDatabase) {
-  EngineProcess engine;
+  EngineProcess engine(test::withSmallHash());
   // The path comes as an input line, upper-cased like every line.
   sendAll(engine, {"YXSETDATABASE", "OPENINGS.DB"});
   ASSERT_FALSE(analyse(engine).empty());
@@ -114,7 +114,7 @@ TEST(DatabaseEndToEnd, SwitchingOffSavesTheDatabase) {
 }
 
 TEST(DatabaseEndToEnd, QueryRunsDuringASearch) {
-  EngineProcess engine({"DATABASE", "openings.db"});
+  EngineProcess engine(test::withSmallHash({"DATABASE", "openings.db"}));
   sendAll(engine, {"INFO USEDATABASE 1", "START 15", "YXBOARD"});
   sendAll(engine, STONES);
   sendAll(engine, {"DONE", "YXNBEST 1"});  // no limits: thinks until stopped
@@ -129,7 +129,7 @@ TEST(DatabaseEndToEnd, QueryRunsDuringASearch) {
 }
 
 TEST(DatabaseEndToEnd, SaveThatCannotBeWrittenIsReportedAndTheEngineGoesOn) {
-  EngineProcess engine({"DATABASE", "no-such-folder/openings.db"});
+  EngineProcess engine(test::withSmallHash({"DATABASE", "no-such-folder/openings.db"}));
   ASSERT_FALSE(analyse(engine).empty());
   // Replacing the database saves the old one: the failure is one line.
   sendAll(engine, {"YXSETDATABASE", "OTHER.DB"});
@@ -151,7 +151,7 @@ TEST(DatabaseEndToEnd, SaveThatCannotBeWrittenIsReportedAndTheEngineGoesOn) {
 }
 
 TEST(DatabaseEndToEnd, DamagedFileIsReportedAndNeverSavedOver) {
-  EngineProcess engine;
+  EngineProcess engine(test::withSmallHash());
   const fs::path file = fs::path(engine.directory()) / "BOOK.DB";
   const std::string damaged = std::string("\x02\x00\x00\x00\x05\x00\x04\x0f", 8);  // cut short
   std::FILE* f = std::fopen(file.c_str(), "wb");

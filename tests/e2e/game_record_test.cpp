@@ -28,7 +28,7 @@ bool isMoveLine(const std::string& line) {
 Lines session(const Lines& lines, bool end = true) {
   // A small table: the first search allocates it, and the default one takes
   // long to clear under an emulator.
-  EngineProcess engine({"HASH_SIZE", "16384"});
+  EngineProcess engine(test::withSmallHash());
   Lines replies;
   auto keep = [&](const std::string& line) {
     if (!line.starts_with("MESSAGE depth") && !line.starts_with("MESSAGE :-")) replies.push_back(line);

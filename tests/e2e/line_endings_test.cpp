@@ -31,7 +31,7 @@ testing::AssertionResult linesEndWith(std::string_view text, std::string_view li
 }
 
 TEST(LineEndings, FrontEndSendingCrLfPlaysAGameAndEveryLineEndsAlike) {
-  EngineProcess engine;
+  EngineProcess engine(test::withSmallHash());
   ASSERT_TRUE(engine.writeRaw("INFO MAX_DEPTH 3\r\nSTART 15\r\nBEGIN\r\n"));
   ASSERT_TRUE(engine.expectLine("OK"));
   EXPECT_EQ(awaitAnswer(engine).move, "7,7");

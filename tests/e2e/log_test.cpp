@@ -77,7 +77,7 @@ TEST(EngineLog, RemovedLogFolderLosesLinesButNotReplies) {
 }
 
 TEST(EngineLog, LogFolderIsCreatedAtStartUp) {
-  EngineProcess engine({"BENCH", "1", "HASH_SIZE", "16384"});  // a short benchmark run
+  EngineProcess engine(test::withSmallHash({"BENCH", "1"}));  // a short benchmark run
   EXPECT_EQ(engine.waitExit(), 0);
   EXPECT_TRUE(std::filesystem::is_directory(engine.directory() + "/log"));
 }

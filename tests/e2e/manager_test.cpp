@@ -27,9 +27,6 @@ using Lines = std::vector<std::string>;
 using namespace std::chrono_literals;
 namespace fs = std::filesystem;
 
-// Every test engine but the memory tests starts with a 16 MiB table.
-const std::vector<std::string> SMALL_HASH = {"HASH_SIZE", "16384"};
-
 void sendAll(EngineProcess& engine, const Lines& lines) {
   for (const std::string& line : lines) ASSERT_TRUE(engine.writeLine(line));
 }
@@ -42,7 +39,7 @@ void sendBoard(EngineProcess& engine, const char* command, const Lines& stones) 
 }
 
 TEST(Manager, DatabasePathsKeepTheirCase) {
-  EngineProcess engine(SMALL_HASH);
+  EngineProcess engine(test::withSmallHash());
   const Lines stones = {"7,7,2", "8,8,1", "8,7,2"};
   // The path as the command's argument, then as the line after it.
   sendAll(engine, {"INFO USEDATABASE 1", "INFO MAX_DEPTH 2", "START 15", "yxsetdatabase Mixed.Case.db"});
@@ -76,7 +73,7 @@ TEST(Manager, EveryCombinationOfTimeSettingsGetsAnAnswer) {
   };
   for (const Lines& settings : cases) {
     SCOPED_TRACE(settings.back());
-    EngineProcess engine(SMALL_HASH);
+    EngineProcess engine(test::withSmallHash());
     sendAll(engine, settings);
     sendAll(engine, {"START 15", "BEGIN"});
     ASSERT_TRUE(engine.expectLine("OK"));
@@ -101,7 +98,7 @@ TEST(Manager, AsFastAsPossibleStillMakesFiveAndBlocksFour) {
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
-    EngineProcess engine(SMALL_HASH);
+    EngineProcess engine(test::withSmallHash());
     sendAll(engine, {"INFO timeout_turn 0", "INFO timeout_match 180000", "INFO time_left 180000", "START 15"});
     ASSERT_TRUE(engine.expectLine("OK"));
     sendBoard(engine, "BOARD", c.stones);
@@ -111,7 +108,7 @@ TEST(Manager, AsFastAsPossibleStillMakesFiveAndBlocksFour) {
 }
 
 TEST(Manager, AFinishedGameIsAnsweredAndTheEngineGoesOn) {
-  EngineProcess engine(SMALL_HASH);
+  EngineProcess engine(test::withSmallHash());
   sendAll(engine, {"INFO timeout_turn 300", "START 5"});
   ASSERT_TRUE(engine.expectLine("OK"));
   // Every square blocked: no move is left.
@@ -137,7 +134,7 @@ TEST(Manager, AFinishedGameIsAnsweredAndTheEngineGoesOn) {
 }
 
 TEST(Manager, ARefusedTurnPointSearchesOnlyWhenTheEngineIsToMove) {
-  EngineProcess engine(SMALL_HASH);
+  EngineProcess engine(test::withSmallHash());
   sendAll(engine, {"INFO timeout_turn 300", "START 15", "BEGIN"});
   ASSERT_TRUE(engine.expectLine("OK"));
   ASSERT_EQ(awaitAnswer(engine).move, "7,7");
@@ -155,7 +152,7 @@ TEST(Manager, ARefusedTurnPointSearchesOnlyWhenTheEngineIsToMove) {
 }
 
 TEST(Manager, ResultIsJudgedFromTheStones) {
-  EngineProcess engine(SMALL_HASH);
+  EngineProcess engine(test::withSmallHash());
   sendAll(engine, {"START 15"});
   ASSERT_TRUE(engine.expectLine("OK"));
   // We are Black (our stone first) with six in a row: an overline, no win.
@@ -166,7 +163,7 @@ TEST(Manager, ResultIsJudgedFromTheStones) {
 }
 
 TEST(Manager, RefusedTableSizesAreReported) {
-  EngineProcess engine(SMALL_HASH);
+  EngineProcess engine(test::withSmallHash());
   engine.writeLine("INFO MAX_MEMORY 4611686018427387904");
   EXPECT_TRUE(engine.expectLine(
       "ERROR cannot allocate a hash table for 4611686018427387904 bytes; the previous table is kept"));
@@ -179,7 +176,7 @@ TEST(Manager, RefusedTableSizesAreReported) {
 TEST(Manager, SuspendedBetweenMovesStillAnswersInTime) {
   // The reference tournament client stops the engine after each answer and
   // lets it go on just before the next command.
-  EngineProcess engine(SMALL_HASH);
+  EngineProcess engine(test::withSmallHash());
   sendAll(engine, {"INFO timeout_turn 1000", "INFO timeout_match 1000000", "INFO time_left 1000000", "START 15",
                    "BEGIN"});
   ASSERT_TRUE(engine.expectLine("OK"));

@@ -61,7 +61,7 @@ TEST(Manual, ReadmeSessionRepliesAsShown) {
   const std::vector<Exchange> session = readSession();
   ASSERT_GE(session.size(), 5u) << "no session found after " << SESSION_MARK << " in " << README;
   ASSERT_EQ(session.back().typed, "END");
-  EngineProcess engine;
+  EngineProcess engine(test::withSmallHash());
   for (const Exchange& exchange : session) {
     SCOPED_TRACE(exchange.typed);
     ASSERT_TRUE(engine.writeLine(exchange.typed));

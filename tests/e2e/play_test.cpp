@@ -5,6 +5,7 @@
 #include <chrono>
 #include <regex>
 
+#include "e2e/search_answer.h"
 #include "support/engine_process.h"
 
 namespace tavlik {
@@ -23,7 +24,7 @@ std::optional<std::string> nextAnswer(EngineProcess& engine, EngineProcess::Mill
 }
 
 TEST(Play, BeginOnAnEmptyBoardTakesTheCentre) {
-  EngineProcess engine;
+  EngineProcess engine(test::withSmallHash());
   engine.writeLine("START 15");
   EXPECT_TRUE(engine.expectLine("OK"));
   engine.writeLine("INFO TIMEOUT_TURN 300");
@@ -41,7 +42,7 @@ TEST(Play, BeginOnAnEmptyBoardTakesTheCentre) {
 }
 
 TEST(Play, CommandsDuringAnAnalysisAreRefusedUntilStopped) {
-  EngineProcess engine;
+  EngineProcess engine(test::withSmallHash());
   engine.writeLine("START 15");
   EXPECT_TRUE(engine.expectLine("OK"));
   engine.writeLine("INFO MAX_DEPTH 60");  // no time settings: an analysis that only a stop ends
@@ -65,7 +66,7 @@ TEST(Play, CommandsDuringAnAnalysisAreRefusedUntilStopped) {
 }
 
 TEST(Play, EndDuringASearchLetsItAnswerFirst) {
-  EngineProcess engine;
+  EngineProcess engine(test::withSmallHash());
   engine.writeLine("START 15");
   EXPECT_TRUE(engine.expectLine("OK"));
   engine.writeLine("INFO TIMEOUT_TURN 400");
@@ -76,7 +77,7 @@ TEST(Play, EndDuringASearchLetsItAnswerFirst) {
 }
 
 TEST(Play, EndOfInputDuringASearchLetsItAnswerFirst) {
-  EngineProcess engine;
+  EngineProcess engine(test::withSmallHash());
   engine.writeLine("START 15");
   EXPECT_TRUE(engine.expectLine("OK"));
   engine.writeLine("INFO TIMEOUT_TURN 400");
@@ -86,24 +87,26 @@ TEST(Play, EndOfInputDuringASearchLetsItAnswerFirst) {
   EXPECT_EQ(engine.waitExit(), 0);
 }
 
-TEST(Play, TheOnlyMoveIsAnsweredWithoutUsingTheTurnTime) {
-  // The opponent (Black) threatens five at (7,7): blocking it is the only move.
-  EngineProcess engine;
+TEST(Play, TheOnlyMoveIsAnsweredAfterOneIteration) {
+  // The opponent (Black) threatens five at (7,7): blocking it is the only
+  // move, answered after the first iteration instead of using the turn time.
+  EngineProcess engine(test::withSmallHash());
   engine.writeLine("START 15");
   EXPECT_TRUE(engine.expectLine("OK"));
   engine.writeLine("INFO TIMEOUT_TURN 20000");
   engine.writeLine("BOARD");
   for (const char* line : {"3,7,2", "0,0,1", "4,7,2", "14,0,1", "5,7,2", "0,14,1", "6,7,2", "2,7,1", "DONE"})
     engine.writeLine(line);
-  const auto start = std::chrono::steady_clock::now();
-  EXPECT_EQ(nextAnswer(engine), "7,7");
-  EXPECT_LT(std::chrono::steady_clock::now() - start, 5s) << "one legal move: one iteration";
+  const test::SearchAnswer answer = test::awaitAnswer(engine);
+  EXPECT_EQ(answer.move, "7,7");
+  ASSERT_FALSE(answer.infoLines().empty());
+  for (const std::string& line : answer.infoLines()) EXPECT_EQ(test::infoDepth(line), 1) << line;
   engine.writeLine("END");
   EXPECT_EQ(engine.waitExit(), 0);
 }
 
 TEST(Play, AFiveOnTheBoardIsAnsweredGameOver) {
-  EngineProcess engine;
+  EngineProcess engine(test::withSmallHash());
   engine.writeLine("START 15");
   EXPECT_TRUE(engine.expectLine("OK"));
   engine.writeLine("INFO TIMEOUT_TURN 300");
@@ -119,7 +122,7 @@ TEST(Play, AFiveOnTheBoardIsAnsweredGameOver) {
 }
 
 TEST(Play, ABlockedCentreOnAnEmptyBoardStillGetsAMove) {
-  EngineProcess engine;
+  EngineProcess engine(test::withSmallHash());
   engine.writeLine("START 15");
   EXPECT_TRUE(engine.expectLine("OK"));
   engine.writeLine("INFO TIMEOUT_TURN 300");

@@ -30,7 +30,7 @@ TEST(Swap2Board, AnswersInTimeForZeroThreeAndFiveStones) {
       {{"7,7", "7,8", "9,9", "6,6", "8,9"}, std::regex("SWAP|" + point)},
   };
   for (const auto& c : cases) {
-    EngineProcess engine;
+    EngineProcess engine(test::withSmallHash());
     engine.writeLine("START 15");
     EXPECT_TRUE(engine.expectLine("OK"));
     engine.writeLine("INFO TIMEOUT_TURN 300");

@@ -25,7 +25,7 @@ void setUpFourForX(EngineProcess& engine) {
 }
 
 TEST(Threads, TwoThreadsPlayTheFive) {
-  EngineProcess engine({"THREADS", "2", "HASH_SIZE", "16384"});
+  EngineProcess engine(test::withSmallHash({"THREADS", "2"}));
   ASSERT_TRUE(engine.writeLine("INFO TIMEOUT_TURN 500"));
   setUpFourForX(engine);
   const std::string move = awaitAnswer(engine).move;
@@ -35,7 +35,7 @@ TEST(Threads, TwoThreadsPlayTheFive) {
 }
 
 TEST(Threads, StopAndEndReachEveryThread) {
-  EngineProcess engine({"HASH_SIZE", "16384"});
+  EngineProcess engine(test::withSmallHash());
   // Rebuilt while idle, then searched with; more than the machine has is capped.
   ASSERT_TRUE(engine.writeLine("INFO THREAD_NUM 4"));
   ASSERT_TRUE(engine.writeLine("INFO MAX_DEPTH 60"));  // no time settings: only a stop ends it

@@ -8,6 +8,7 @@
 
 namespace tavlik {
 namespace {
+using test::boardFromText, test::usePatternTables;
 
 std::vector<Move> movesOf(const MoveEntry* begin, const MoveEntry* end) {
   std::vector<Move> v;

@@ -1,9 +1,10 @@
-// The benchmark's pieces: reading position texts, the limit words, the
+// The benchmark's pieces: reading move lists, the limit words, the
 // closing line's arithmetic, and the fixed positions themselves.
 #include "protocol/bench.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 
 #include "protocol/bench_positions.h"
@@ -11,37 +12,22 @@
 namespace tavlik {
 namespace {
 
-// An empty n x n text with the given cells set, (x, y) -> character.
-std::string textOf(int n, std::initializer_list<std::tuple<int, int, char>> cells) {
-  std::string text;
-  for (int i = 0; i < n * n; ++i) text += " .";
-  for (auto [x, y, c] : cells) text[size_t(2 * (n * y + x) + 1)] = c;
-  return text;
-}
-
 std::vector<Move> moves(std::initializer_list<std::tuple<int, int, uint32_t>> list) {
   std::vector<Move> out;
   for (auto [x, y, colour] : list) out.push_back(makeMove(makeSquare(x, y), colour));
   return out;
 }
 
-TEST(Bench, TextLengthGivesTheBoardSize) {
-  EXPECT_EQ(parseBenchText(std::string(98, '.')).size, 7);
-  EXPECT_EQ(parseBenchText(std::string(50, '.')).size, 5);
-  EXPECT_EQ(parseBenchText(std::string(800, '.')).size, 20);
-  for (size_t length : {0, 32, 97, 99, 801, 882})
-    EXPECT_EQ(parseBenchText(std::string(length, '.')).size, 0) << length;
-  EXPECT_TRUE(parseBenchText(std::string(801, 'X')).stones.empty());
+TEST(Bench, MoveListsArePlacedInTheirOrder) {
+  const BenchBoard board = parseBenchMoves("Xf0 Ob2 Xa19 Xt4");
+  EXPECT_TRUE(board.valid);
+  EXPECT_EQ(board.stones, moves({{5, 0, COLOUR_X}, {1, 2, COLOUR_O}, {0, 19, COLOUR_X}, {19, 4, COLOUR_X}}));
 }
 
-TEST(Bench, StonesComeInColumnOrderAndMarksAreEmpty) {
-  // Three X stones and one O, not in any playing order; marks on other cells.
-  const BenchBoard board = parseBenchText(
-      textOf(7, {{5, 0, 'X'}, {1, 6, 'X'}, {1, 2, 'O'}, {0, 4, 'X'}, {3, 3, '#'}, {2, 2, '!'}, {4, 4, '?'},
-                 {6, 6, '7'}, {0, 0, 'x'}}));
-  EXPECT_EQ(board.size, 7);
-  EXPECT_EQ(board.stones, moves({{0, 4, COLOUR_X}, {1, 2, COLOUR_O}, {1, 6, COLOUR_X}, {5, 0, COLOUR_X}}));
-  EXPECT_EQ(board.blocks, moves({{3, 3, COLOUR_BLOCK}}));
+TEST(Bench, MalformedMoveListsAreNotValid) {
+  for (const char* list : {"", "Xh7 ", " Xh7", "Xh7  Oh8", "Xh7,Oh8", "xh7", "Bh7", "#h7", "Xu7", "XA7", "Xh20",
+                           "Xh-1", "Xh", "Xh7a", "Xh007", "Xh7 Oh7", "Xh7 Xh7"})
+    EXPECT_FALSE(parseBenchMoves(list).valid) << '"' << list << '"';
 }
 
 TEST(Bench, SummaryLine) {
@@ -78,19 +64,16 @@ TEST(Bench, LimitWords) {
   EXPECT_EQ(benchLimitOfCommandLine({"BENCH", "2", "BENCH", "5"}).value, 5);
 }
 
-TEST(Bench, FixedPositionsAreFullSizeGamesWithoutBlocks) {
-  int marked = 0;
+TEST(Bench, FixedPositionsAreGamesWithBlackToMove) {
   for (size_t i = 0; i < BENCH_POSITIONS.size(); ++i) {
-    const std::string_view text = BENCH_POSITIONS[i];
-    const BenchBoard board = parseBenchText(text);
-    EXPECT_EQ(board.size, 20) << i;
+    const BenchBoard board = parseBenchMoves(BENCH_POSITIONS[i]);
+    EXPECT_TRUE(board.valid) << i;
     EXPECT_GE(board.stones.size(), 6u) << i;
     EXPECT_LE(board.stones.size(), 67u) << i;
-    EXPECT_TRUE(board.blocks.empty()) << i;
-    for (size_t k = 0; k < text.size(); k += 2) EXPECT_EQ(text[k], ' ') << i << " at " << k;
-    marked += text.find_first_not_of(" XO.") != std::string_view::npos;
+    const auto black = std::count_if(board.stones.begin(), board.stones.end(),
+                                     [](Move m) { return colourOf(m) == COLOUR_X; });
+    EXPECT_EQ(size_t(2 * black), board.stones.size()) << i;
   }
-  EXPECT_GT(marked, 0);
 }
 
 }  // namespace

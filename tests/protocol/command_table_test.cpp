@@ -2,72 +2,67 @@
 
 #include <gtest/gtest.h>
 
+#include <string_view>
+#include <vector>
+
 namespace tavlik {
 namespace {
 
 TEST(LookupCommand, EveryWordIsRecognisedAloneAndWithArguments) {
-  int words = 0;
-  for (int i = 0; i < COMMAND_COUNT; ++i) {
-    const CommandId id = CommandId(i);
-    if (id == CommandId::UNKNOWN) continue;
-    ++words;
-    const std::string word(commandWord(id));
+  for (const Command& row : commandTable()) {
+    const std::string word(row.word);
     SCOPED_TRACE(word);
-    EXPECT_EQ(lookupCommand(word).id, id);
+    EXPECT_EQ(lookupCommand(word).command, &row);
     const CommandLine withArguments = lookupCommand(word + "  1,2 \r");
-    EXPECT_EQ(withArguments.id, id);
+    EXPECT_EQ(withArguments.command, &row);
     EXPECT_EQ(withArguments.arguments, "1,2");
-    EXPECT_EQ(lookupCommand(word + "\t1").id, CommandId::UNKNOWN);
-    EXPECT_EQ(lookupCommand(word + "X").id, CommandId::UNKNOWN);
+    EXPECT_EQ(lookupCommand(word + "\t1").command, nullptr);
+    EXPECT_EQ(lookupCommand(word + "X").command, nullptr);
   }
-  EXPECT_EQ(words, 31);
+  EXPECT_EQ(commandTable().size(), 31u);
 }
 
 TEST(LookupCommand, WordMustEndAtASpaceOrTheLineEnd) {
   const struct {
     const char* line;
-    CommandId id;
+    const char* word;  // "" for no command
     const char* arguments;
   } cases[] = {
-      {"YXBLOCKRESET", CommandId::YXBLOCKRESET, ""},
-      {"YXBLOCK 1,2", CommandId::YXBLOCK, "1,2"},
-      {"YXBLOCKUNDO", CommandId::YXBLOCKUNDO, ""},
-      {"START 15", CommandId::START, "15"},
-      {"WSTART 15", CommandId::WSTART, "15"},
-      {"RECTSTART 10,15", CommandId::RECTSTART, "10,15"},
-      {"RESTART", CommandId::RESTART, ""},
-      {"START15", CommandId::UNKNOWN, ""},
-      {"START\t15", CommandId::UNKNOWN, ""},
-      {"BOARDS", CommandId::UNKNOWN, ""},
-      {"YXSHOWFORBID", CommandId::YXSHOWFORBID, ""},
-      {"YXSHOWFORBIDREASON", CommandId::YXSHOWFORBIDREASON, ""},
-      {"YXSHOWFORBIDR", CommandId::UNKNOWN, ""},
-      {" START 15", CommandId::UNKNOWN, ""},  // lines arrive trimmed
-      {"start 15", CommandId::UNKNOWN, ""},   // and upper-cased
-      {"END   ", CommandId::END, ""},
-      {"INFO TIMEOUT_TURN 5000", CommandId::INFO, "TIMEOUT_TURN 5000"},
-      {"", CommandId::UNKNOWN, ""},
+      {"YXBLOCKRESET", "YXBLOCKRESET", ""},
+      {"YXBLOCK 1,2", "YXBLOCK", "1,2"},
+      {"YXBLOCKUNDO", "YXBLOCKUNDO", ""},
+      {"START 15", "START", "15"},
+      {"WSTART 15", "WSTART", "15"},
+      {"RECTSTART 10,15", "RECTSTART", "10,15"},
+      {"RESTART", "RESTART", ""},
+      {"START15", "", ""},
+      {"START\t15", "", ""},
+      {"BOARDS", "", ""},
+      {"YXSHOWFORBID", "YXSHOWFORBID", ""},
+      {"YXSHOWFORBIDREASON", "YXSHOWFORBIDREASON", ""},
+      {"YXSHOWFORBIDR", "", ""},
+      {" START 15", "", ""},  // lines arrive trimmed
+      {"start 15", "", ""},   // and upper-cased
+      {"END   ", "END", ""},
+      {"INFO TIMEOUT_TURN 5000", "INFO", "TIMEOUT_TURN 5000"},
+      {"", "", ""},
   };
   for (const auto& c : cases) {
     const CommandLine command = lookupCommand(c.line);
-    EXPECT_EQ(command.id, c.id) << c.line;
+    EXPECT_EQ(command.command ? command.command->word : "", c.word) << c.line;
     EXPECT_EQ(command.arguments, c.arguments) << c.line;
   }
 }
 
 TEST(CommandTable, GuiModeAndSearchModeSets) {
-  for (int i = 0; i < COMMAND_COUNT; ++i) {
-    const CommandId id = CommandId(i);
-    const std::string_view word = commandWord(id);
-    EXPECT_EQ(setsGuiMode(id), word.starts_with("YX") && id != CommandId::YXRESULT) << word;
+  std::vector<std::string_view> allowed;
+  for (const Command& row : commandTable()) {
+    EXPECT_EQ(row.guiMode == GuiMode::Set, row.word.starts_with("YX") && row.word != "YXRESULT") << row.word;
+    if (row.inSearch == InSearch::Allowed) allowed.push_back(row.word);
+    // Only END has no handler: the command loop ends on it.
+    EXPECT_EQ(row.handler == nullptr, row.word == "END") << row.word;
   }
-  EXPECT_TRUE(runsDuringSearch(CommandId::END));
-  EXPECT_TRUE(runsDuringSearch(CommandId::YXSTOP));
-  EXPECT_TRUE(runsDuringSearch(CommandId::YXQUERYDATABASEALL));
-  EXPECT_TRUE(runsDuringSearch(CommandId::YXRESULT));
-  int allowed = 0;
-  for (int i = 0; i < COMMAND_COUNT; ++i) allowed += runsDuringSearch(CommandId(i));
-  EXPECT_EQ(allowed, 4);
+  EXPECT_EQ(allowed, (std::vector<std::string_view>{"END", "YXRESULT", "YXQUERYDATABASEALL", "YXSTOP"}));
 }
 
 TEST(SplitInfoKey, KeyNeedsNoBlankAfterIt) {

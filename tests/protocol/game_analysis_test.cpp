@@ -11,6 +11,9 @@ namespace tavlik {
 namespace {
 
 using Lines = std::vector<std::string>;
+using test::boardFromText;
+using test::BoardSetup;
+using test::boardToText;
 using test::GameSession;
 
 struct DrawnCase {

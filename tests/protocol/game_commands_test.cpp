@@ -11,6 +11,8 @@ namespace tavlik {
 namespace {
 
 using Lines = std::vector<std::string>;
+using test::at;
+using test::BoardSetup;
 using test::GameSession;
 
 const std::string SEARCHED = "SEARCHED";  // a search answered with a move (game_session.h)

@@ -14,6 +14,7 @@ namespace tavlik {
 namespace {
 
 using Lines = std::vector<std::string>;
+using test::at;
 using test::captureOutput;
 using test::GameSession;
 
@@ -21,7 +22,7 @@ using test::GameSession;
 struct Game {
   test::WorkDirectory dir;
   Engine engine{test::testSearch(), "", -1};
-  explicit Game(int size = 9) { newBoard(engine, size, size, false); }
+  explicit Game(int size = 9) { newBoard(engine, size, size, SendOk::No); }
   Position& pos() { return *engine.position; }
 };
 
@@ -68,13 +69,13 @@ TEST(GameRecord, EachPlacementGivesTheTurnToTheOtherOwner) {
 TEST(GameRecord, TakeBackOfTheLastStoneKeepsTheTurnOnlyForTheEngine) {
   const struct {
     uint32_t owner;
-    bool reply;
+    SendOk reply;
     Lines replies;
     int sideAfter;
   } cases[] = {
-      {COLOUR_X, true, {"OK"}, 1},
-      {COLOUR_X, false, {}, 1},
-      {COLOUR_O, false, {}, 0},
+      {COLOUR_X, SendOk::Yes, {"OK"}, 1},
+      {COLOUR_X, SendOk::No, {}, 1},
+      {COLOUR_O, SendOk::No, {}, 0},
   };
   for (const auto& c : cases) {
     Game game;
@@ -94,9 +95,9 @@ TEST(GameRecord, TakeBackOfAnEmptyOrOffBoardSquareIsRefused) {
   Game game;
   playOwn(game.engine, 4, 4);
   const Lines replies = captureOutput([&] {
-    takeBack(game.engine, 4, 5, COLOUR_X, true);
-    takeBack(game.engine, 9, 1, COLOUR_X, true);
-    takeBack(game.engine, -1, 1, COLOUR_X, true);
+    takeBack(game.engine, 4, 5, COLOUR_X, SendOk::Yes);
+    takeBack(game.engine, 9, 1, COLOUR_X, SendOk::Yes);
+    takeBack(game.engine, -1, 1, COLOUR_X, SendOk::Yes);
   });
   EXPECT_EQ(replies, (Lines{"ERROR takeback move [4,5] = 0", "ERROR takeback move [9,1] = 0",
                             "ERROR takeback move [-1,1] = 0"}));
@@ -192,7 +193,7 @@ TEST(GameRecord, NewBoardIsEmptyWithTheEngineBlackAndKeepsGuiMode) {
   selectBlack(game.engine, COLOUR_O);
   playOpponent(game.engine, 2, 2);
   game.engine.setGuiMode(true);
-  const Lines replies = captureOutput([&] { newBoard(game.engine, 9, 12, true); });
+  const Lines replies = captureOutput([&] { newBoard(game.engine, 9, 12, SendOk::Yes); });
   EXPECT_EQ(replies, Lines{"OK"});
   EXPECT_EQ(game.pos().width(), 9);
   EXPECT_EQ(game.pos().height(), 12);

@@ -44,10 +44,8 @@ TEST(ProtocolPage, EveryCommandWordHasARow) {
   const auto sections = firstCellsBySection(PAGE);
   ASSERT_TRUE(sections.contains("Commands")) << "no \"## Commands\" section in " << PAGE;
   const std::vector<std::string>& rows = sections.at("Commands");
-  for (int i = 0; i < COMMAND_COUNT; ++i) {
-    const std::string_view word = commandWord(CommandId(i));
-    if (!word.empty()) EXPECT_TRUE(hasRowFor(rows, word)) << "command " << word << " is missing from " << PAGE;
-  }
+  for (const Command& command : commandTable())
+    EXPECT_TRUE(hasRowFor(rows, command.word)) << "command " << command.word << " is missing from " << PAGE;
 }
 
 TEST(ProtocolPage, EveryInfoKeyHasARow) {

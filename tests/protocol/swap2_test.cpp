@@ -17,7 +17,9 @@ namespace tavlik {
 namespace {
 
 using Lines = std::vector<std::string>;
+using test::at;
 using test::GameSession;
+using test::usePatternTables;
 
 TEST(Swap2, OpeningsTranslateToTheBoardAndStopAtTheFirstPointOffIt) {
   const struct {

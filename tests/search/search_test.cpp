@@ -10,6 +10,7 @@
 
 namespace tavlik {
 namespace {
+using test::at, test::boardFromText, test::boardToText;
 
 class SearchTest : public ::testing::Test {
  protected:

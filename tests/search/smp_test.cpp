@@ -13,6 +13,7 @@
 
 namespace tavlik {
 namespace {
+using test::at, test::boardFromText, test::boardToText;
 
 // A context of its own with `threads` threads, whatever the machine has.
 struct SmpContext {

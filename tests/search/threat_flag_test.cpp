@@ -8,6 +8,7 @@
 
 namespace tavlik {
 namespace {
+using test::boardToText;
 
 using testing::Board;
 

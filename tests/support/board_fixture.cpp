@@ -5,7 +5,7 @@
 
 #include "board/patterns.h"
 
-namespace tavlik {
+namespace tavlik::test {
 
 void usePatternTables() { initPatternTables(); }
 
@@ -74,4 +74,4 @@ std::string boardToText(const Position& pos) {
   return text;
 }
 
-}  // namespace tavlik
+}  // namespace tavlik::test

@@ -25,7 +25,7 @@
 
 #include "board/position.h"
 
-namespace tavlik {
+namespace tavlik::test {
 
 struct BoardSetup {
   uint32_t black = COLOUR_X;  // which colour is Black: COLOUR_X or COLOUR_O
@@ -49,4 +49,4 @@ std::string boardToText(const Position& pos);
 // The square of a cell given by its coordinates, for readable tests.
 inline Square at(int x, int y) { return makeSquare(x, y); }
 
-}  // namespace tavlik
+}  // namespace tavlik::test

@@ -36,6 +36,11 @@ std::string readFile(const fs::path& path) {
 
 }  // namespace
 
+std::vector<std::string> withSmallHash(std::vector<std::string> arguments) {
+  arguments.insert(arguments.begin(), {"HASH_SIZE", "16384"});
+  return arguments;
+}
+
 std::vector<std::string> engineCommand() {
   std::vector<std::string> words;
   if (const char* command = std::getenv("TAVLIK_ENGINE")) {

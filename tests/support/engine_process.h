@@ -104,6 +104,11 @@ class EngineProcess {
   std::optional<int> exitStatus;
 };
 
+// Start-up words for a small transposition table (16 MiB) before `arguments`:
+// a test that searches but does not test the table starts the engine with
+// them, so that its first search does not clear the default 350 MiB one.
+std::vector<std::string> withSmallHash(std::vector<std::string> arguments = {});
+
 // The engine command: TAVLIK_ENGINE's words, or the binary of this build.
 std::vector<std::string> engineCommand();
 

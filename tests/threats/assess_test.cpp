@@ -9,6 +9,7 @@
 
 namespace tavlik {
 namespace {
+using test::boardToText;
 
 using testing::Board;
 

@@ -17,6 +17,7 @@
 
 namespace tavlik {
 namespace {
+using test::boardToText;
 
 MoveEntry* moverQuietsUnfiltered(const Position& pos, MoveEntry* out) {
   return generateQuietsUnfiltered(pos, pos.moverIndex(), out);

@@ -9,6 +9,7 @@
 
 namespace tavlik {
 namespace {
+using test::usePatternTables;
 
 TEST(Evaluate, EmptyBoardIsZero) {
   usePatternTables();

@@ -5,6 +5,7 @@
 #include "threats/threat_reading.h"
 
 namespace tavlik::testing {
+using test::boardFromText, test::usePatternTables;
 
 namespace {
 

@@ -1,6 +1,6 @@
 // What a finished search adds to the opening database: a proven root result
 // for both positions it concerns, and the lines' values.
-#include "database/record_search.h"
+#include "search/record_search.h"
 
 #include <gtest/gtest.h>
 
@@ -15,6 +15,9 @@
 
 namespace tavlik {
 namespace {
+
+using test::boardFromText;
+using test::boardToText;
 
 DatabaseRecord keyOf(const Position& pos) {
   return canonicalKey(std::span<const uint32_t>(pos.moveList(), pos.stoneCount()), pos.width(), pos.height());

@@ -1,4 +1,4 @@
-#include "database/database_commands.h"
+#include "protocol/database_commands.h"
 
 #include <mutex>
 #include <vector>

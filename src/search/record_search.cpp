@@ -1,4 +1,4 @@
-#include "database/record_search.h"
+#include "search/record_search.h"
 
 #include <algorithm>
 #include <span>
