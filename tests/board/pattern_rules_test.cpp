@@ -9,8 +9,8 @@
 namespace tavlik {
 namespace {
 
-using testing::windowFromText;
-using testing::windowToText;
+using test::windowFromText;
+using test::windowToText;
 
 #if defined(__SANITIZE_ADDRESS__)
 constexpr uint32_t WINDOW_STRIDE = 211;

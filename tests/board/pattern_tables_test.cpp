@@ -14,8 +14,8 @@
 namespace tavlik {
 namespace {
 
-using testing::swapColours;
-using testing::windowToText;
+using test::swapColours;
+using test::windowToText;
 
 #if defined(__SANITIZE_ADDRESS__)
 constexpr uint32_t WINDOW_STRIDE = 37;  // a prime stride keeps every cell pattern in the sample

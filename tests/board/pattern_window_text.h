@@ -8,7 +8,7 @@
 
 #include "board/patterns.h"
 
-namespace tavlik::testing {
+namespace tavlik::test {
 
 inline uint32_t windowFromText(const std::string& text) {
   uint32_t w = 0;
@@ -40,4 +40,4 @@ inline uint32_t swapColours(uint32_t w) {
   return w ^ (differ | differ << 1);
 }
 
-}  // namespace tavlik::testing
+}  // namespace tavlik::test

@@ -10,8 +10,8 @@
 namespace tavlik {
 namespace {
 
-using testing::maskAt;
-using testing::windowFromText;
+using test::maskAt;
+using test::windowFromText;
 
 class PatternTablesTest : public ::testing::Test {
  protected:

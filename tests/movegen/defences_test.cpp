@@ -12,9 +12,9 @@
 namespace tavlik {
 namespace {
 
-using testing::Board;
+using test::Board;
 
-std::vector<Move> defences(const Position& pos) { return testing::generate(generateDefences, pos); }
+std::vector<Move> defences(const Position& pos) { return test::generate(generateDefences, pos); }
 
 // An entry as the mover's move followed by the cells of its line mask.
 std::vector<Move> withLine(Move m) {
@@ -31,7 +31,7 @@ Move plain(int x, int y, uint32_t colour, int direction = 0) {
 }
 
 TEST(Defences, OwnFivePointsComeFirstAndAreForced) {
-  auto pos = testing::build({R"(
+  auto pos = test::build({R"(
        . . . . . . . . . . .
        . . . . . . . . . . .
        . . . . . . . . . . .
@@ -53,7 +53,7 @@ TEST(Defences, OwnFivePointsComeFirstAndAreForced) {
 }
 
 TEST(Defences, OpponentFivePointsAreBlockedWithTheForcedBit) {
-  auto pos = testing::build({R"(
+  auto pos = test::build({R"(
        . . . . . . . . . . .
        . X . . . . . . . X .
        . . . . . . . . . . .
@@ -67,14 +67,14 @@ TEST(Defences, OpponentFivePointsAreBlockedWithTheForcedBit) {
        . . . . . . . . . . .)",
                              COLOUR_X, COLOUR_X});
   std::vector<Move> expected;
-  for (Move e : testing::entriesWhere(pos->threats(1), [](Move e) { return classOf(e) == CLASS_FIVE_POINT; }))
+  for (Move e : test::entriesWhere(pos->threats(1), [](Move e) { return classOf(e) == CLASS_FIVE_POINT; }))
     expected.push_back(withForced(asColour(e, COLOUR_X)));
   ASSERT_EQ(expected.size(), 2u);
   EXPECT_EQ(defences(*pos), expected);
 }
 
 TEST(Defences, ASingleWinningFourIsFollowedByItsLineAndTwoAreNot) {
-  auto single = testing::build({R"(
+  auto single = test::build({R"(
        . . . . . . . . . . .
        . O . . . . . . . . .
        . . . . . . . . . . .
@@ -88,7 +88,7 @@ TEST(Defences, ASingleWinningFourIsFollowedByItsLineAndTwoAreNot) {
        . . . . . . . . . . .)",
                                 COLOUR_X, COLOUR_X});
   const std::vector<Move> four =
-      testing::entriesWhere(single->threats(0), [](Move e) { return classOf(e) == CLASS_WIN_FOUR; });
+      test::entriesWhere(single->threats(0), [](Move e) { return classOf(e) == CLASS_WIN_FOUR; });
   ASSERT_EQ(four.size(), 1u);
   ASSERT_EQ(squareOf(four[0]), makeSquare(5, 5));
   const std::vector<Move> list = defences(*single);
@@ -97,7 +97,7 @@ TEST(Defences, ASingleWinningFourIsFollowedByItsLineAndTwoAreNot) {
   EXPECT_EQ(squareOf(list[1]), makeSquare(2, 5));
   EXPECT_EQ(squareOf(list[2]), makeSquare(7, 5));
 
-  auto two = testing::build({R"(
+  auto two = test::build({R"(
        . . . . . . . . . . .
        . O . . . . . . . . .
        . . . . . . . . . . .
@@ -111,7 +111,7 @@ TEST(Defences, ASingleWinningFourIsFollowedByItsLineAndTwoAreNot) {
        . . . . . . . . . . .)",
                              COLOUR_X, COLOUR_X});
   const std::vector<Move> fours =
-      testing::entriesWhere(two->threats(0), [](Move e) { return classOf(e) == CLASS_WIN_FOUR; });
+      test::entriesWhere(two->threats(0), [](Move e) { return classOf(e) == CLASS_WIN_FOUR; });
   ASSERT_EQ(fours.size(), 2u);
   EXPECT_EQ(defences(*two), fours);
 }
@@ -119,7 +119,7 @@ TEST(Defences, ASingleWinningFourIsFollowedByItsLineAndTwoAreNot) {
 // Against an open three: its blocking squares, then every square where the
 // mover makes a four of its own, as plain moves.
 TEST(Defences, OpenThreeIsBlockedOrAnsweredByACounterFour) {
-  auto pos = testing::build({R"(
+  auto pos = test::build({R"(
        . . . . . . . . . . .
        . . . . . . . . . . .
        . O X X X . . . . . .
@@ -133,10 +133,10 @@ TEST(Defences, OpenThreeIsBlockedOrAnsweredByACounterFour) {
        . . . . . . . . . . .)",
                              COLOUR_X, COLOUR_X});
   std::vector<Move> expected;
-  for (Move e : testing::entriesWhere(pos->threats(1), [](Move e) { return classOf(e) == CLASS_WIN_FOUR; }))
+  for (Move e : test::entriesWhere(pos->threats(1), [](Move e) { return classOf(e) == CLASS_WIN_FOUR; }))
     expected.push_back(asColour(e, COLOUR_X));
   ASSERT_EQ(expected.size(), 2u);
-  for (Move e : testing::entriesWhere(pos->threats(0), [](Move e) { return lineKindOf(e) != KIND_THREE; }))
+  for (Move e : test::entriesWhere(pos->threats(0), [](Move e) { return lineKindOf(e) != KIND_THREE; }))
     expected.push_back(makeMove(squareOf(e), COLOUR_X));
   ASSERT_EQ(expected.size(), 4u);
   EXPECT_EQ(defences(*pos), expected);
@@ -148,7 +148,7 @@ TEST(Defences, OpenThreeIsBlockedOrAnsweredByACounterFour) {
 // Black must block a five-point that is forbidden to it: nothing holds, so
 // every candidate square Black may play is offered instead.
 TEST(Defences, BlackFallsBackToEveryPlayableCandidate) {
-  auto pos = testing::build({testing::FORBIDDEN_FIVE_POINT, COLOUR_X, COLOUR_X});
+  auto pos = test::build({test::FORBIDDEN_FIVE_POINT, COLOUR_X, COLOUR_X});
   ASSERT_EQ(pos->squareClass(makeSquare(4, 5), 0), CLASS_FORBIDDEN);
   std::vector<Move> expected;
   for (int x = 0; x < pos->width(); ++x)
@@ -165,7 +165,7 @@ TEST(Defences, BlackFallsBackToEveryPlayableCandidate) {
 // with its defence points, then the mover's own entries and three squares
 // (here none).
 TEST(Defences, DoubleThreeEntriesComeWithTheirDefencePoints) {
-  auto pos = testing::build({R"(
+  auto pos = test::build({R"(
        . . . . . . . . . . .
        . X . . . . . . . X .
        . . . . . . . . . . .
@@ -179,7 +179,7 @@ TEST(Defences, DoubleThreeEntriesComeWithTheirDefencePoints) {
        . . . . . . . . . . .)",
                              COLOUR_X, COLOUR_X});
   std::vector<Move> expected;
-  for (Move e : testing::entriesWhere(pos->threats(1), [](Move e) { return classOf(e) == CLASS_DOUBLE_THREE; })) {
+  for (Move e : test::entriesWhere(pos->threats(1), [](Move e) { return classOf(e) == CLASS_DOUBLE_THREE; })) {
     EXPECT_EQ(squareOf(e), makeSquare(6, 5));
     for (Move m : withLine(asColour(e, COLOUR_X))) expected.push_back(m);
   }
@@ -195,7 +195,7 @@ TEST(Defences, DoubleThreeEntriesComeWithTheirDefencePoints) {
 // Against a White four-three: its entries with their lines, then the empty
 // cells near the four's blocking point where Black has a three line.
 TEST(Defences, FourThreeAnswersThenThreeLineCells) {
-  auto pos = testing::build({R"(
+  auto pos = test::build({R"(
        . . . . . . . . . . .
        . . . . . . . . . . .
        . . . . . . . . . . .
@@ -209,7 +209,7 @@ TEST(Defences, FourThreeAnswersThenThreeLineCells) {
        . . . . . . . . . . .)",
                              COLOUR_X, COLOUR_X});
   std::vector<Move> expected;
-  for (Move e : testing::entriesWhere(pos->threats(1), [](Move e) { return classOf(e) == CLASS_FOUR_THREE; })) {
+  for (Move e : test::entriesWhere(pos->threats(1), [](Move e) { return classOf(e) == CLASS_FOUR_THREE; })) {
     EXPECT_EQ(squareOf(e), makeSquare(5, 5));
     for (Move m : withLine(asColour(e, COLOUR_X))) expected.push_back(m);
   }
@@ -225,7 +225,7 @@ TEST(Defences, FourThreeAnswersThenThreeLineCells) {
 // (6, 5) and is offered the first empty cell on each side beyond its own
 // stones: (6, 4) on the column and (10, 1) on the diagonal.
 TEST(Defences, BlackWalksItsFourLinesThroughAForbiddenBlockingPoint) {
-  auto pos = testing::build({R"(
+  auto pos = test::build({R"(
        . . . . . . . . . . .
        . . . . . . . . . . .
        . . . . . . . . . X .
@@ -240,9 +240,9 @@ TEST(Defences, BlackWalksItsFourLinesThroughAForbiddenBlockingPoint) {
                              COLOUR_X, COLOUR_X});
   ASSERT_EQ(pos->squareClass(makeSquare(6, 5), 0), CLASS_FORBIDDEN);
   std::vector<Move> expected;
-  for (Move e : testing::entriesWhere(pos->threats(1), [](Move e) { return classOf(e) == CLASS_FOUR_THREE; }))
+  for (Move e : test::entriesWhere(pos->threats(1), [](Move e) { return classOf(e) == CLASS_FOUR_THREE; }))
     for (Move m : withLine(asColour(e, COLOUR_X))) expected.push_back(m);
-  for (Move e : testing::entriesWhere(pos->threats(0), [](Move e) { return lineKindOf(e) <= KIND_FOUR; }))
+  for (Move e : test::entriesWhere(pos->threats(0), [](Move e) { return lineKindOf(e) <= KIND_FOUR; }))
     expected.push_back(makeMove(squareOf(e), COLOUR_X));
   expected.push_back(plain(6, 4, COLOUR_X, 1));
   expected.push_back(plain(10, 1, COLOUR_X, 2));
@@ -257,7 +257,7 @@ TEST(Defences, BlackWalksItsFourLinesThroughAForbiddenBlockingPoint) {
 // offered the cell six steps back towards the three, the four-three square
 // itself.
 TEST(Defences, WhiteAnswersAFourThreeNearABlackFourSquare) {
-  auto pos = testing::build({R"(
+  auto pos = test::build({R"(
        . . . . . . . . . . .
        . . . . . . . . . . .
        . O X X X . . . . . .
@@ -272,7 +272,7 @@ TEST(Defences, WhiteAnswersAFourThreeNearABlackFourSquare) {
                              COLOUR_X, COLOUR_O});
   ASSERT_EQ(pos->squareClass(makeSquare(5, 5), 0), CLASS_FOUR_THREE);
   std::vector<Move> expected;
-  for (Move e : testing::entriesWhere(pos->threats(0), [](Move e) { return classOf(e) == CLASS_FOUR_THREE; }))
+  for (Move e : test::entriesWhere(pos->threats(0), [](Move e) { return classOf(e) == CLASS_FOUR_THREE; }))
     for (Move m : withLine(asColour(e, COLOUR_O))) expected.push_back(m);
   ASSERT_EQ(expected.size(), 5u);
   expected.push_back(makeMove(makeSquare(5, 5), COLOUR_O));
@@ -283,7 +283,7 @@ TEST(Defences, WhiteAnswersAFourThreeNearABlackFourSquare) {
 // three's extension (6, 5) would be a four-three for Black, so White gets the
 // key cells of Black's four line there.
 TEST(Defences, ThreeDefencesNameTheKeyCellsOfBlackFourThrees) {
-  auto pos = testing::build({R"(
+  auto pos = test::build({R"(
        . . . . . . . . . . .
        . . . . . . . . . . .
        . . . . . . . . . . .
@@ -308,7 +308,7 @@ TEST(Defences, ThreeDefencesNameTheKeyCellsOfBlackFourThrees) {
 // Around Black's column three the extension (4, 4) would give Black an open
 // four on row 4, and around the diagonal three (3, 4) a four there.
 TEST(Defences, WhiteEntryOnABlackDoubleThreePointBringsItsThreeDefences) {
-  auto pos = testing::build({R"(
+  auto pos = test::build({R"(
        . . . . . . . . . . .
        . . . . . . . . . . .
        . . . . . . . . . . .
@@ -322,7 +322,7 @@ TEST(Defences, WhiteEntryOnABlackDoubleThreePointBringsItsThreeDefences) {
        . . . . . . . . . . .)",
                              COLOUR_X, COLOUR_O});
   const std::vector<Move> four =
-      testing::entriesWhere(pos->threats(1), [](Move e) { return classOf(e) == CLASS_WIN_FOUR; });
+      test::entriesWhere(pos->threats(1), [](Move e) { return classOf(e) == CLASS_WIN_FOUR; });
   ASSERT_EQ(four.size(), 1u);
   ASSERT_EQ(squareOf(four[0]), makeSquare(4, 5));
   const std::vector<Move> line = withLine(four[0]);

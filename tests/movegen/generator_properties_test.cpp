@@ -20,7 +20,7 @@ MoveEntry* moverQuietsUnfiltered(const Position& pos, MoveEntry* out) {
 
 struct GeneratorCase {
   const char* name;
-  testing::Generator generate;
+  test::Generator generate;
   bool escapes;   // may keep forbidden squares when every candidate is one
   bool filtered;  // removes forbidden squares for a Black mover
 };
@@ -44,10 +44,10 @@ bool anyPlayableCandidate(const Position& pos) {
 TEST(GeneratorProperties, MoverColourEmptySquaresAndNoForbiddenSquareForBlack) {
   int positions = 0, blackWithForbidden = 0;
   for (uint32_t seed = 1; seed <= 20; ++seed) {
-    const testing::Game game = testing::randomGame(seed % 3 ? 15 : 20, 15, seed % 2 ? COLOUR_X : COLOUR_O, 60, seed);
-    testing::Game empty = game;
+    const test::Game game = test::randomGame(seed % 3 ? 15 : 20, 15, seed % 2 ? COLOUR_X : COLOUR_O, 60, seed);
+    test::Game empty = game;
     empty.moves.clear();
-    auto pos = testing::replay(empty);
+    auto pos = test::replay(empty);
     for (Move played : game.moves) {
       pos->makeMove(played);
       const int sideAfter = pos->sideToMove();
@@ -58,7 +58,7 @@ TEST(GeneratorProperties, MoverColourEmptySquaresAndNoForbiddenSquareForBlack) {
         const bool black = pos->blackIndex() == mover;
         blackWithForbidden += black && pos->classCount(mover, CLASS_FORBIDDEN) > 0;
         for (const GeneratorCase& g : GENERATORS) {
-          const std::vector<Move> list = testing::generate(g.generate, *pos);
+          const std::vector<Move> list = test::generate(g.generate, *pos);
           int forbidden = 0;
           for (Move m : list) {
             const Square s = squareOf(m);

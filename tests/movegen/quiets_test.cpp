@@ -16,7 +16,7 @@ std::vector<Move> movesOf(const MoveEntry* begin, const MoveEntry* end) {
   return v;
 }
 
-std::vector<Move> generateQuietList(const Position& pos) { return testing::generate(generateQuiets, pos); }
+std::vector<Move> generateQuietList(const Position& pos) { return test::generate(generateQuiets, pos); }
 
 TEST(Quiets, EmptyBoardGivesTheCentreOnly) {
   usePatternTables();

@@ -11,13 +11,13 @@ namespace tavlik {
 namespace {
 using test::boardToText;
 
-using testing::Board;
+using test::Board;
 
-std::vector<Move> threats(const Position& pos) { return testing::generate(generateThreats, pos); }
+std::vector<Move> threats(const Position& pos) { return test::generate(generateThreats, pos); }
 
 template <class P>
 std::vector<Move> ownEntries(const Position& pos, P pred) {
-  return testing::entriesWhere(pos.threats(pos.moverIndex()), pred);
+  return test::entriesWhere(pos.threats(pos.moverIndex()), pred);
 }
 const auto ALL = [](Move) { return true; };
 
@@ -59,7 +59,7 @@ TEST(Threats, OnlyTheStrongestOwnThreats) {
        . . . . . . . . . O .)",
         COLOUR_O, COLOUR_X},
        CLASS_WIN_FOUR},
-      {"decisive four-three", {testing::FOUR_THREE, COLOUR_O, COLOUR_X}, CLASS_FOUR_THREE},
+      {"decisive four-three", {test::FOUR_THREE, COLOUR_O, COLOUR_X}, CLASS_FOUR_THREE},
       {"four-three spoilt by a four on its blocking point",
        {R"(
        . . . . . . . . . . .
@@ -77,7 +77,7 @@ TEST(Threats, OnlyTheStrongestOwnThreats) {
        0},
   };
   for (const Case& c : cases) {
-    auto pos = testing::build(c.board);
+    auto pos = test::build(c.board);
     const std::vector<Move> expected = c.onlyClass == 0 ? ownEntries(*pos, ALL) : ownEntries(*pos, [&](Move e) {
       return classOf(e) == c.onlyClass && (c.onlyClass != CLASS_FIVE_POINT || lineKindOf(e) == KIND_FIVE);
     });
@@ -89,14 +89,14 @@ TEST(Threats, OnlyTheStrongestOwnThreats) {
 // White four through (4, 5), where Black would make an overline: White is
 // given only the cell that makes that four, (4, 1).
 TEST(Threats, WhiteTakesTheForbiddenFivePointWin) {
-  auto pos = testing::build({testing::WHITE_FOUR_THROUGH_FORBIDDEN, COLOUR_X, COLOUR_O});
+  auto pos = test::build({test::WHITE_FOUR_THROUGH_FORBIDDEN, COLOUR_X, COLOUR_O});
   EXPECT_EQ(threats(*pos), std::vector<Move>{withDirection(makeMove(makeSquare(4, 1), COLOUR_O), 1)});
 }
 
 // Without the win, White's list starts with Black's forbidden square, then
 // the key cells of White's lines through it, then White's own entries.
 TEST(Threats, WhiteListsForbiddenSquaresBeforeItsOwnEntries) {
-  auto pos = testing::build({testing::WHITE_THREE_THROUGH_FORBIDDEN, COLOUR_X, COLOUR_O});
+  auto pos = test::build({test::WHITE_THREE_THROUGH_FORBIDDEN, COLOUR_X, COLOUR_O});
   const std::vector<Move> list = threats(*pos);
   const std::vector<Move> own = ownEntries(*pos, ALL);
   ASSERT_GT(list.size(), own.size());
@@ -110,7 +110,7 @@ TEST(Threats, WhiteListsForbiddenSquaresBeforeItsOwnEntries) {
 
 // Black's entries on forbidden squares are dropped.
 TEST(Threats, BlackNeverGetsAForbiddenSquare) {
-  auto pos = testing::build({R"(
+  auto pos = test::build({R"(
        . . . . . . . . . . .
        . . . . . . . . . . .
        . . . . . . . . . . .

@@ -10,7 +10,7 @@ namespace tavlik {
 namespace {
 using test::boardToText;
 
-using testing::Board;
+using test::Board;
 
 struct FlagCase {
   const char* name;
@@ -20,10 +20,10 @@ struct FlagCase {
   bool threatened;    // the flag when threatened is true
 };
 
-using testing::DOUBLE_THREE;
-using testing::FOUR_THREE;
-using testing::OPEN_THREE_AGAINST_FOUR;
-using testing::WHITE_FOUR_THROUGH_FORBIDDEN;
+using test::DOUBLE_THREE;
+using test::FOUR_THREE;
+using test::OPEN_THREE_AGAINST_FOUR;
+using test::WHITE_FOUR_THROUGH_FORBIDDEN;
 
 const FlagCase CASES[] = {
     {"a quiet square is never a threat move", {FOUR_THREE, COLOUR_O, COLOUR_X}, 9, 9, false, false},
@@ -50,7 +50,7 @@ const FlagCase CASES[] = {
 
 TEST(ThreatMoveFlag, Fixtures) {
   for (const FlagCase& c : CASES) {
-    auto pos = testing::build(c.board);
+    auto pos = test::build(c.board);
     const Move m = makeMove(makeSquare(c.x, c.y), pos->moverColour());
     EXPECT_EQ(threatMoveFlag(*pos, m, false), c.unthreatened) << c.name << "\n" << boardToText(*pos);
     EXPECT_EQ(threatMoveFlag(*pos, m, true), c.threatened) << c.name << "\n" << boardToText(*pos);

@@ -11,7 +11,7 @@ namespace tavlik {
 namespace {
 using test::boardToText;
 
-using testing::Board;
+using test::Board;
 
 struct AssessCase {
   const char* name;
@@ -67,7 +67,7 @@ const AssessCase ASSESS_CASES[] = {
        . . . . . . . . . . .)",
       COLOUR_X, COLOUR_X},
      -3},
-    {"the opponent's only five-point is forbidden to Black", {testing::FORBIDDEN_FIVE_POINT, COLOUR_X, COLOUR_X}, -3},
+    {"the opponent's only five-point is forbidden to Black", {test::FORBIDDEN_FIVE_POINT, COLOUR_X, COLOUR_X}, -3},
     {"blocking the opponent's five-point holds",
      {R"(
        . . . . . . . . . . .
@@ -114,7 +114,7 @@ const AssessCase ASSESS_CASES[] = {
       COLOUR_X, COLOUR_X},
      4},
     {"White's four through a square forbidden to Black",
-     {testing::WHITE_FOUR_THROUGH_FORBIDDEN, COLOUR_X, COLOUR_O},
+     {test::WHITE_FOUR_THROUGH_FORBIDDEN, COLOUR_X, COLOUR_O},
      4},
     {"two opponent open threes and no four",
      {R"(
@@ -131,10 +131,10 @@ const AssessCase ASSESS_CASES[] = {
        . X . . . . . . . X .)",
       COLOUR_X, COLOUR_X},
      -5},
-    {"four-three", {testing::FOUR_THREE, COLOUR_O, COLOUR_X}, 6, makeSquare(5, 5)},
-    {"four-three answered by a four on its blocking point", {testing::FOUR_THREE_ANSWERED, COLOUR_O, COLOUR_X}, 0},
+    {"four-three", {test::FOUR_THREE, COLOUR_O, COLOUR_X}, 6, makeSquare(5, 5)},
+    {"four-three answered by a four on its blocking point", {test::FOUR_THREE_ANSWERED, COLOUR_O, COLOUR_X}, 0},
     {"double three the opponent cannot stop with a four",
-     {testing::DOUBLE_THREE, COLOUR_O, COLOUR_X},
+     {test::DOUBLE_THREE, COLOUR_O, COLOUR_X},
      6,
      makeSquare(6, 5)},
     {"Black with a forbidden point blocks an open three",
@@ -186,7 +186,7 @@ const AssessCase ASSESS_CASES[] = {
 
 TEST(AssessThreats, DecidesFixtures) {
   for (const AssessCase& c : ASSESS_CASES) {
-    auto pos = testing::build(c.board);
+    auto pos = test::build(c.board);
     EXPECT_EQ(assessThreats(*pos), c.expected) << c.name << "\n" << boardToText(*pos);
   }
 }
@@ -196,9 +196,9 @@ TEST(AssessThreats, DecidesFixtures) {
 TEST(AssessThreats, ClaimedWinsPlayOut) {
   for (const AssessCase& c : ASSESS_CASES) {
     if (c.expected <= 1) continue;
-    auto pos = testing::build(c.board);
+    auto pos = test::build(c.board);
     ASSERT_EQ(assessThreats(*pos), c.expected) << c.name;
-    EXPECT_TRUE(testing::forcesFive(*pos, c.expected - 1, c.winningMove)) << c.name << "\n" << boardToText(*pos);
+    EXPECT_TRUE(test::forcesFive(*pos, c.expected - 1, c.winningMove)) << c.name << "\n" << boardToText(*pos);
   }
 }
 
@@ -208,13 +208,13 @@ TEST(AssessThreats, LeavesThePositionAsFound) {
   int decided = 0;
   for (uint32_t seed = 1; seed <= 40; ++seed) {
     const uint32_t black = seed % 2 ? COLOUR_X : COLOUR_O;
-    const testing::Game game = testing::randomGame(15, 15, black, 20 + int(seed % 30), seed);
-    auto pos = testing::replay(game);
+    const test::Game game = test::randomGame(15, 15, black, 20 + int(seed % 30), seed);
+    auto pos = test::replay(game);
     for (int side = 0; side < 2; ++side) {
       pos->setSideToMove(side);
-      const std::vector<uint64_t> before = testing::snapshot(*pos);
+      const std::vector<uint64_t> before = test::snapshot(*pos);
       decided += assessThreats(*pos) != 0;
-      ASSERT_EQ(testing::snapshot(*pos), before) << "seed " << seed << "\n" << boardToText(*pos);
+      ASSERT_EQ(test::snapshot(*pos), before) << "seed " << seed << "\n" << boardToText(*pos);
       ASSERT_EQ(checkConsistency(*pos), "") << "seed " << seed;
     }
   }
@@ -258,7 +258,7 @@ const DefendCase DEFEND_CASES[] = {
        . . . . . . . . . . .)",
       COLOUR_X, COLOUR_X},
      true},
-    {"own open three against an opponent four", {testing::OPEN_THREE_AGAINST_FOUR, COLOUR_X, COLOUR_X}, true},
+    {"own open three against an opponent four", {test::OPEN_THREE_AGAINST_FOUR, COLOUR_X, COLOUR_X}, true},
     {"opponent double three and no four of ours",
      {R"(
        . . . . . . . . . . .
@@ -274,9 +274,9 @@ const DefendCase DEFEND_CASES[] = {
        . . . . . . . . . . .)",
       COLOUR_X, COLOUR_X},
      true},
-    {"own double three, the opponent cannot four", {testing::DOUBLE_THREE, COLOUR_O, COLOUR_X}, false},
+    {"own double three, the opponent cannot four", {test::DOUBLE_THREE, COLOUR_O, COLOUR_X}, false},
     {"Black to move, White's four through a forbidden point",
-     {testing::WHITE_FOUR_THROUGH_FORBIDDEN, COLOUR_X, COLOUR_X},
+     {test::WHITE_FOUR_THROUGH_FORBIDDEN, COLOUR_X, COLOUR_X},
      true},
     {"quiet position",
      {R"(
@@ -297,21 +297,21 @@ const DefendCase DEFEND_CASES[] = {
 
 TEST(MustDefend, Fixtures) {
   for (const DefendCase& c : DEFEND_CASES) {
-    auto pos = testing::build(c.board);
+    auto pos = test::build(c.board);
     EXPECT_EQ(mustDefend(*pos), c.expected) << c.name << "\n" << boardToText(*pos);
   }
 }
 
 TEST(ForbiddenPointWin, OnlyForWhiteWithAFourThroughAForbiddenSquare) {
-  const char* drawing = testing::WHITE_FOUR_THROUGH_FORBIDDEN;
-  auto whiteToMove = testing::build({drawing, COLOUR_X, COLOUR_O});
+  const char* drawing = test::WHITE_FOUR_THROUGH_FORBIDDEN;
+  auto whiteToMove = test::build({drawing, COLOUR_X, COLOUR_O});
   EXPECT_TRUE(forbiddenPointWin(*whiteToMove));
   EXPECT_TRUE(forbiddenListTest(*whiteToMove, whiteToMove->threats(0), 1));
-  auto blackToMove = testing::build({drawing, COLOUR_X, COLOUR_X});
+  auto blackToMove = test::build({drawing, COLOUR_X, COLOUR_X});
   EXPECT_FALSE(forbiddenPointWin(*blackToMove));
 
   // Without the White stone at (4, 2) White has no four line through (4, 5).
-  auto noFour = testing::build({testing::WHITE_THREE_THROUGH_FORBIDDEN, COLOUR_X, COLOUR_O});
+  auto noFour = test::build({test::WHITE_THREE_THROUGH_FORBIDDEN, COLOUR_X, COLOUR_O});
   EXPECT_FALSE(forbiddenPointWin(*noFour));
   EXPECT_FALSE(forbiddenListTest(*noFour, noFour->threats(0), 1));
 }

@@ -26,7 +26,7 @@ MoveEntry* waitingQuietsUnfiltered(const Position& pos, MoveEntry* out) {
   return generateQuietsUnfiltered(pos, 1 - pos.moverIndex(), out);
 }
 
-const testing::Generator GENERATORS[] = {generateThreats, generateQuiets, generateDefences, moverQuietsUnfiltered,
+const test::Generator GENERATORS[] = {generateThreats, generateQuiets, generateDefences, moverQuietsUnfiltered,
                                          waitingQuietsUnfiltered};
 
 // Everything the procedures say about a position, colours written as in the
@@ -46,12 +46,12 @@ struct Findings {
 Findings findings(Position& pos, bool mirror) {
   selectPatternSet(pos.blackOwner());
   Findings f{assessThreats(pos), mustDefend(pos), forbiddenPointWin(pos), evaluate(pos), {}, {}};
-  for (testing::Generator g : GENERATORS) {
-    f.lists.push_back(testing::generate(g, pos));
+  for (test::Generator g : GENERATORS) {
+    f.lists.push_back(test::generate(g, pos));
     if (mirror)
-      for (Move& m : f.lists.back()) m = testing::mirrored(m);
+      for (Move& m : f.lists.back()) m = test::mirrored(m);
   }
-  for (Move m : testing::generate(generateThreats, pos))
+  for (Move m : test::generate(generateThreats, pos))
     for (bool threatened : {false, true}) f.flags.push_back(threatMoveFlag(pos, m, threatened));
   return f;
 }
@@ -64,14 +64,14 @@ void play(Position& pos, Move m) {
 TEST(ColourMirrors, GiveMirroredResultsOnMirroredBoards) {
   int decided = 0, positions = 0;
   for (uint32_t seed = 1; seed <= 16; ++seed) {
-    const testing::Game game = testing::randomGame(15, 15, seed % 2 ? COLOUR_X : COLOUR_O, 50, seed);
-    testing::Game empty = game;
+    const test::Game game = test::randomGame(15, 15, seed % 2 ? COLOUR_X : COLOUR_O, 50, seed);
+    test::Game empty = game;
     empty.moves.clear();
-    auto a = testing::replay(empty);
-    auto b = testing::replay(empty, true);
+    auto a = test::replay(empty);
+    auto b = test::replay(empty, true);
     for (size_t i = 0; i < game.moves.size(); ++i) {
       play(*a, game.moves[i]);
-      play(*b, testing::mirrored(game.moves[i]));
+      play(*b, test::mirrored(game.moves[i]));
       const int side = a->sideToMove();
       for (int toMove = 0; toMove < 2; ++toMove) {
         a->setSideToMove(toMove);

@@ -27,7 +27,7 @@ TEST(Evaluate, EmptyBoardIsZero) {
 // the value is the accumulator alone, 7 x (4 x 142) + 806, scaled by 4 / 32
 // and truncated: 597 for X, whichever side moves.
 TEST(Evaluate, LoneStoneIsItsStoneScoreAndPositionalValue) {
-  auto pos = testing::build({R"(
+  auto pos = test::build({R"(
        . . . . . . . . . . . . . . .
        . . . . . . . . . . . . . . .
        . . . . . . . . . . . . . . .
@@ -64,11 +64,11 @@ int classTerm(const Position& pos) {
 // column) and three empty lines (kind 1), 4 x 402 in all, which counts for
 // White when White is to move and not otherwise.
 TEST(Evaluate, ForbiddenPointCountsForWhiteToMove) {
-  const char* drawing = testing::WHITE_FOUR_THROUGH_FORBIDDEN;
-  auto white = testing::build({drawing, COLOUR_X, COLOUR_O});
+  const char* drawing = test::WHITE_FOUR_THROUGH_FORBIDDEN;
+  auto white = test::build({drawing, COLOUR_X, COLOUR_O});
   ASSERT_EQ(forbiddenTotal(*white), 1);
   EXPECT_EQ(evaluate(*white), -(4 * (classTerm(*white) - 4 * FORBIDDEN_FOUR_LINE_VALUE) / 32));
-  auto black = testing::build({drawing, COLOUR_X, COLOUR_X});
+  auto black = test::build({drawing, COLOUR_X, COLOUR_X});
   EXPECT_EQ(evaluate(*black), 4 * classTerm(*black) / 32);
 }
 

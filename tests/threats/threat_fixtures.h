@@ -3,7 +3,7 @@
 // comment says which colour the board is meant to be read with as Black.
 #pragma once
 
-namespace tavlik::testing {
+namespace tavlik::test {
 
 // Black X. White's four on column 4 has its only five-point (4, 5), where
 // Black would make an overline.
@@ -109,4 +109,4 @@ inline constexpr const char* OPEN_THREE_AGAINST_FOUR = R"(
        . . . . . . . . . . .
        . . . . . . . . . . .)";
 
-}  // namespace tavlik::testing
+}  // namespace tavlik::test

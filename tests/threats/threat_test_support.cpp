@@ -4,7 +4,7 @@
 #include "support/board_fixture.h"
 #include "threats/threat_reading.h"
 
-namespace tavlik::testing {
+namespace tavlik::test {
 using test::boardFromText, test::usePatternTables;
 
 namespace {
@@ -73,7 +73,7 @@ std::unique_ptr<Position> replay(const Game& game, bool mirrored) {
   const uint32_t black = mirrored ? opposite(game.black) : game.black;
   pos->reset(black);
   pos->setSideToMove(black == COLOUR_X ? 1 : 0);
-  for (Move m : game.moves) pos->makeMove(mirrored ? testing::mirrored(m) : m);
+  for (Move m : game.moves) pos->makeMove(mirrored ? test::mirrored(m) : m);
   return pos;
 }
 
@@ -215,4 +215,4 @@ bool forcesFive(Position& pos, int plies, Square firstMove) {
   return !holds;
 }
 
-}  // namespace tavlik::testing
+}  // namespace tavlik::test

@@ -12,7 +12,7 @@
 
 #include "board/position.h"
 
-namespace tavlik::testing {
+namespace tavlik::test {
 
 // A board drawing (see support/board_fixture.h), which colour is Black and
 // which colour moves.
@@ -68,4 +68,4 @@ constexpr Move mirrored(Move m) {
 // With 5 plies the first move must be given.
 bool forcesFive(Position& pos, int plies, Square firstMove = 0);
 
-}  // namespace tavlik::testing
+}  // namespace tavlik::test
