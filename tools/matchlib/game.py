@@ -8,7 +8,8 @@ A move is illegal when it is off the board, on an occupied point or, for
 Black, on a forbidden point; a side loses on an illegal move, a crash, no
 answer within the turn time plus the hang allowance, or an answer later than
 the turn time plus the slack. Black wins only with exactly five, White with
-five or more; a full board is a draw.
+five or more; a full board is a draw, and so is a board where Black, to move,
+has only forbidden points left (whatever it plays then is not a fault).
 """
 import time
 
@@ -102,6 +103,13 @@ def _parse_point(text, size):
     return (x, y) if 0 <= x < size and 0 <= y < size else None
 
 
+def _every_empty_point_forbidden(board, moves, referee):
+    """Whether Black, to move, has no point left but forbidden ones: it cannot
+    move legally and the game is drawn, like a full board."""
+    return all(referee.is_forbidden(board, moves, (x, y)) for x in range(board.size) for y in range(board.size)
+               if board.cells[x][y] == renju.EMPTY)
+
+
 def play_game(specs, folders, opening, points, black, settings, referee):
     """Plays one game and returns its GameRecord. `specs` and `folders` are
     indexed by engine (0, 1); `points` are the opening's board points;
@@ -191,6 +199,9 @@ def play_game(specs, folders, opening, points, black, settings, referee):
                 lose(me, "played on an occupied point %d,%d" % point)
                 return record
             if side == 0 and referee.is_forbidden(board, record.moves, point):
+                if _every_empty_point_forbidden(board, record.moves, referee):
+                    record.reason = "no legal point for Black"
+                    return record
                 lose(me, "played on a forbidden point %d,%d" % point)
                 return record
             board.cells[x][y] = renju.BLACK if side == 0 else renju.WHITE

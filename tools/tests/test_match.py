@@ -353,6 +353,35 @@ class AdjudicationTest(unittest.TestCase):
             self.assertIn("bad (Black) - good (White) 0-1", run.stdout, msg=mode)
 
 
+    def test_only_forbidden_points_left_is_a_draw(self):
+        # A self-play game that filled 224 points; the last one, 1,13, is
+        # forbidden to Black, who is to move: whatever Black plays, a draw.
+        fake = os.path.join(TOOLS, "tests", "fake_engine.py")
+        run, log = run_match(FULL_BUT_FORBIDDEN, "--engine1", "%s %s good" % (sys.executable, fake),
+                             "--engine2", "%s %s good" % (sys.executable, fake), "--games", "1",
+                             "--turn-ms", "100", "--hang-s", "0.5")
+        self.assertEqual(run.returncode, 0, msg=run.stdout + run.stderr)
+        self.assertIn("1/2-1/2: no legal point for Black, 224 stones", run.stdout)
+        self.assertNotIn("FAULT", run.stdout)
+
+
+FULL_BUT_FORBIDDEN = (
+    "0,0, 0,-1, 2,0, 1,-2, -1,3, -1,0, -2,1, 3,-2, 2,-3, 2,-1, 1,1, 0,2, -1,-1, -2,-2, 3,0, 0,-2, -1,-2, "
+    "4,-3, 1,0, 4,0, 4,-2, 1,2, 2,2, 3,3, -2,2, -1,1, -2,0, -2,3, -3,0, -2,-1, 2,3, 0,4, -3,-2, 0,5, 0,3, "
+    "-4,-1, -3,2, -5,-1, -1,-3, 2,4, -6,-1, -3,1, 1,5, 3,-1, 5,1, 5,-1, 6,-1, 3,5, 1,3, 1,-3, 0,-4, 5,-4, "
+    "6,-5, -1,-5, 1,-4, 3,4, 1,4, -1,2, 3,2, 3,-4, 2,-4, -2,-4, -2,-5, -4,-2, -3,-3, -4,-3, -4,-4, 2,-5, "
+    "5,-2, -5,1, -5,0, 4,-5, -4,1, -7,-2, 3,-5, -3,4, -4,5, 6,-3, 3,-6, 3,6, 3,7, -4,2, -6,-2, -3,-1, 1,-6, "
+    "-6,0, -3,3, -4,4, 1,6, 1,7, -6,4, 0,-6, -6,2, -6,-4, -6,5, -6,3, -5,-3, -3,-5, 5,2, 4,4, 6,3, 5,4, "
+    "6,4, 5,3, 2,6, 4,1, 6,2, 4,2, 4,3, 6,5, 5,5, -4,3, -2,6, -1,6, -2,5, -7,0, -2,4, 4,-4, 4,-6, 3,-3, "
+    "7,-3, -7,-1, -7,1, 5,-6, 5,-5, -7,-4, -7,-3, 3,-7, -5,-6, -1,-4, -3,-6, -6,-6, -4,-5, -3,5, -5,-5, "
+    "7,-4, 6,-4, 1,-1, 4,-1, -5,-4, 0,1, -2,-7, 7,3, 4,6, -2,-3, -3,-4, -3,7, -5,2, -6,1, -4,7, -5,5, 2,1, "
+    "-4,6, -7,3, 0,-3, 3,1, 2,-2, -3,-7, -4,-7, 7,2, -1,4, -4,0, 5,0, 7,0, 0,-5, 0,6, 1,-5, -6,-5, 2,5, "
+    "5,-7, 2,-7, 7,-1, 6,6, -7,5, 7,1, 4,-7, -7,6, -6,-3, -6,-7, 7,7, -5,4, -1,5, -5,-2, -5,3, -1,-7, 6,-7, "
+    "7,-7, 5,-3, 4,5, -1,-6, 0,7, 2,-6, 6,-2, -2,-6, 5,6, -4,-6, -3,6, 0,-7, 2,7, 6,7, 7,4, -1,7, -5,7, "
+    "6,0, 6,1, -7,-5, -2,7, -7,-6, 6,-6, 7,-2, 1,-7, -7,2, 7,5, -7,4, 7,-5, 5,7, -6,7, 7,-6, 4,7, -7,7, "
+    "-5,-7, 7,6, -5,6, -7,-7")
+
+
 @unittest.skipUnless(built_engine(), "the engine is not built")
 class ShortMatchTest(unittest.TestCase):
     def test_two_games_one_opening_both_colours(self):
