@@ -193,8 +193,8 @@ TEST(Manager, SuspendedBetweenMovesStillAnswersInTime) {
 }
 
 TEST(Manager, MemoryLimitBoundsTheWholeProcess) {
-#if defined(__SANITIZE_ADDRESS__)
-  GTEST_SKIP() << "AddressSanitizer reserves terabytes of shadow address space";
+#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
+  GTEST_SKIP() << "the sanitizers reserve terabytes of shadow address space";
 #endif
   if (std::getenv("TAVLIK_ENGINE"))
     GTEST_SKIP() << "the figures are those of the Linux build's own process; an emulator reserves its own";
