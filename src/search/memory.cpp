@@ -43,8 +43,8 @@ void LargeBlock::release() {
 }
 
 uint64_t processVirtualBytes() {
-#if defined(__SANITIZE_ADDRESS__)
-  return 0;  // the sanitizer's shadow reservations would swamp the count
+#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
+  return 0;  // the sanitizers' shadow reservations would swamp the count
 #endif
   return platform::processMemory().reserved;
 }
