@@ -63,7 +63,7 @@ def parse_args(argv):
         g.add_argument("--memory" + n, type=int, metavar="MB", help="INFO MAX_MEMORY (default --memory-mb)")
         g.add_argument("--hash" + n, type=int, metavar="MB", help="INFO HASH_SIZE (in KiB on the wire)")
     p.add_argument("--memory-mb", type=int, default=350,
-                   help="INFO MAX_MEMORY for both engines, 0 = not sent (default 350, as tournaments give)")
+                   help="INFO MAX_MEMORY for both engines, 0 = not sent (default 350, the engine's own default)")
     p.add_argument("--openings", metavar="FILE", help="one opening a line, x,y offsets from the centre")
     p.add_argument("--games", type=int,
                    help="games to play, rounded up to whole pairs (default: 10, or each opening of FILE "
