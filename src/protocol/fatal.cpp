@@ -22,10 +22,7 @@ namespace {
   }
   std::fprintf(stderr, "%s\n", line);
   std::fflush(stderr);
-  try {
-    Logger::write(line);
-  } catch (...) {
-  }
+  Logger::writeFatal(line);
   std::_Exit(FATAL_EXIT_STATUS);
 }
 

@@ -9,15 +9,11 @@
 
 #include "platform/platform.h"
 #include "protocol/engine.h"
+#include "protocol/log_writer.h"
 
 namespace tavlik {
 
 namespace {
-
-std::mutex& logLock() {
-  static std::mutex lock;
-  return lock;
-}
 
 std::mutex& stdoutLock() {
   static std::mutex lock;
@@ -39,24 +35,36 @@ std::string Logger::fileName() {
   return name;
 }
 
-void Logger::write(std::string_view text) {
+size_t Logger::format(std::string_view text, char (&line)[LINE_BYTES]) {
   using namespace std::chrono;
   const int64_t nowMillis = duration_cast<milliseconds>(system_clock::now().time_since_epoch()).count();
   const std::tm calendar = platform::localTime(std::time_t(nowMillis / 1000));
 
-  char line[LINE_BYTES];
-  size_t length = std::strftime(line, sizeof line, "%Y-%m-%dT%H:%M:%S", &calendar);
-  length += size_t(std::snprintf(line + length, sizeof line - length, ".%03u [%s]: ",
+  size_t length = std::strftime(line, LINE_BYTES, "%Y-%m-%dT%H:%M:%S", &calendar);
+  length += size_t(std::snprintf(line + length, LINE_BYTES - length, ".%03u [%s]: ",
                                  unsigned(nowMillis % 1000), "COMMON"));
   // Room for the text, keeping the line feed and the terminator of the buffer.
-  const size_t room = sizeof line - 2 - length;
+  const size_t room = LINE_BYTES - 2 - length;
   const size_t kept = std::min(text.size(), room);
   std::memcpy(line + length, text.data(), kept);
   length += kept;
   line[length++] = '\n';
+  line[length] = '\0';
+  return length;
+}
 
-  std::lock_guard<std::mutex> guard(logLock());
-  platform::appendToFile(fileName().c_str(), line, length);
+void Logger::write(std::string_view text) {
+  char line[LINE_BYTES];
+  const size_t length = format(text, line);
+  LogWriter::instance().push(std::string(line, length));
+}
+
+void Logger::flush() { LogWriter::instance().flush(); }
+
+void Logger::writeFatal(std::string_view text) noexcept {
+  char line[LINE_BYTES];
+  const size_t length = format(text, line);
+  LogWriter::instance().writeAtOnce(std::string_view(line, length));
 }
 
 void logExchange(std::string_view mark, std::string_view text) {

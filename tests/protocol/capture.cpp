@@ -10,6 +10,7 @@
 #include <iterator>
 #include <stdexcept>
 
+#include "protocol/output.h"
 #include "support/engine_process.h"
 
 namespace tavlik::test {
@@ -21,17 +22,20 @@ WorkDirectory::WorkDirectory() {
   if (!mkdtemp(dirTemplate)) throw std::runtime_error("mkdtemp failed");
   dir = dirTemplate;
   previous = fs::current_path().string();
+  Logger::flush();  // lines of earlier tests go to their own folders
   fs::current_path(dir);
   fs::create_directory("log");
 }
 
 WorkDirectory::~WorkDirectory() {
   std::error_code ignored;
+  Logger::flush();
   fs::current_path(previous, ignored);
   fs::remove_all(dir, ignored);
 }
 
 std::vector<std::string> WorkDirectory::logLines() const {
+  Logger::flush();
   std::vector<fs::path> files;
   std::error_code error;
   for (const auto& entry : fs::directory_iterator(dir + "/log", error)) files.push_back(entry.path());

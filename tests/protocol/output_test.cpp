@@ -32,6 +32,7 @@ TEST(Logger, WritesTimestampedLinesToTheDaysFile) {
   logExchange("<-", "START 15");
   logExchange("->", "OK");
   logExchange("bestmove", "Xh7");
+  Logger::flush();
   const std::string after = Logger::fileName();
 
   EXPECT_TRUE(before.starts_with("./log/") && before.ends_with(".txt") && before.size() == 20) << before;
