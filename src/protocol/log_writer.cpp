@@ -86,13 +86,15 @@ void LogWriter::flush() {
 
 void LogWriter::writeAtOnce(std::string_view line) noexcept {
   try {
-    // The lock may be held by the thread that failed; wait for it only a little.
+    // Lets the writer finish the batch it holds, so the lines stay in order.
+    // The lock may be held by the thread that failed: wait only a little.
     std::vector<std::string> waiting;
     for (int attempt = 0; attempt < 100; ++attempt) {
       if (lock_.try_lock()) {
-        waiting.swap(queue_);
+        const bool idle = !writing_;
+        if (idle) waiting.swap(queue_);
         lock_.unlock();
-        break;
+        if (idle) break;
       }
       std::this_thread::sleep_for(std::chrono::milliseconds(1));
     }
