@@ -59,6 +59,7 @@ SearchLimits moveRequestLimits(const Engine& engine) {
                    : engine.timeoutMatch > 0 ? engine.timeoutMatch
                                              : UNLIMITED_GAME_TIME;
   limits.time = std::max(left - LIMIT_MARGIN, 0);
+  limits.turnOnly = turnLimit && !matchClock;
   limits.turnTime = turnLimit                 ? std::max(engine.timeoutTurn - LIMIT_MARGIN, 0)
                     : engine.timeoutTurnGiven ? 0  // TIMEOUT_TURN 0: as fast as possible
                                               : limits.time;

@@ -94,6 +94,15 @@ void MainThread::adoptHelperResult() {
   rootMoves[0] = *chosen;
 }
 
+// The only move needs no choosing, but its score is what the front end shows:
+// a timed search spends a small share of its time on it (or less when the
+// result is proven first); analysis searches it like any position.
+bool MainThread::onlyMoveSearchedEnough() const {
+  const SearchLimits& limits = context.limits;
+  if (limits.fixedBudget()) return false;
+  return time.elapsed(now()) >= int(time.optimumTime * ONLY_MOVE_TIME_SHARE);
+}
+
 void MainThread::search() {
   if (listener) listener->searchStarted();
   for (size_t i = 0; i < context.threads.size(); ++i) context.threads[i].stats->clear();
@@ -229,9 +238,11 @@ void SearchThread::iterativeDeepening() {
 
     const Move m0 = rootMoves[0].move();
     if (m0 != lastBestMove) lastBestMoveDepth = rootDepth;
-    if (rootMoves.size() == 1 || (rootDepth > selDepth + PROVEN_STOP_MARGIN && std::abs(bestValue) > VALUE_PROVEN - 1))
-      threads.requestStop();
-    if (!limits.fixedBudget() && !threads.stopRequested()) {
+    const bool proven = rootDepth > selDepth + PROVEN_STOP_MARGIN && std::abs(bestValue) > VALUE_PROVEN - 1;
+    if (proven || (rootMoves.size() == 1 && main->onlyMoveSearchedEnough())) threads.requestStop();
+    // Under a turn limit alone, time saved now is not there later: the turn
+    // is used up, and only the clock check ends the search.
+    if (!limits.fixedBudget() && !limits.turnOnly && !threads.stopRequested()) {
       const IterationDecision decision = iterationTimeTest(
           main->time, double(now() - main->time.startTime),
           {bestValue, main->previousSearchScore, main->failedLow, main->bestMoveChanges, completedDepth,

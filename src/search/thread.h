@@ -116,6 +116,9 @@ class MainThread : public SearchThread {
   // Analysis lines after an iteration (when the listener wants them).
   void reportIteration(int depth, int alpha, int beta);
 
+  // With a single root move: whether its search may end after this iteration.
+  bool onlyMoveSearchedEnough() const;
+
  private:
   void adoptHelperResult();
 };

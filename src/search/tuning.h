@@ -127,6 +127,8 @@ constexpr double BEST_MOVE_CHANGE_DECAY = 0.505;
 // A proven score stops the search once the depth passes the selective depth
 // by more than this.
 constexpr int PROVEN_STOP_MARGIN = 2;
+// Share of the optimum time a timed search spends on the only root move.
+constexpr double ONLY_MOVE_TIME_SHARE = 0.125;
 
 // Lazy SMP: helper thread i skips the iteration depths d for which
 // ((d + phase) / size) is odd, with the pattern (i - 1) mod HELPER_SKIP_PATTERNS.

@@ -87,22 +87,33 @@ TEST(Play, EndOfInputDuringASearchLetsItAnswerFirst) {
   EXPECT_EQ(engine.waitExit(), 0);
 }
 
-TEST(Play, TheOnlyMoveIsAnsweredAfterOneIteration) {
+TEST(Play, TheOnlyMoveIsSearchedOnForItsScore) {
   // The opponent (Black) threatens five at (7,7): blocking it is the only
-  // move, answered after the first iteration instead of using the turn time.
-  EngineProcess engine(test::withSmallHash());
-  engine.writeLine("START 15");
-  EXPECT_TRUE(engine.expectLine("OK"));
-  engine.writeLine("INFO TIMEOUT_TURN 20000");
-  engine.writeLine("BOARD");
-  for (const char* line : {"3,7,2", "0,0,1", "4,7,2", "14,0,1", "5,7,2", "0,14,1", "6,7,2", "2,7,1", "DONE"})
-    engine.writeLine(line);
-  const test::SearchAnswer answer = test::awaitAnswer(engine);
-  EXPECT_EQ(answer.move, "7,7");
-  ASSERT_FALSE(answer.infoLines().empty());
-  for (const std::string& line : answer.infoLines()) EXPECT_EQ(test::infoDepth(line), 1) << line;
-  engine.writeLine("END");
-  EXPECT_EQ(engine.waitExit(), 0);
+  // move. Its score is what the front end shows, so it is searched beyond
+  // the first iteration: briefly in a timed game (the answer comes long
+  // before the 20 s turn), and like any position in analysis (to the depth).
+  struct Case {
+    const char* setting;
+    const char* request;  // sent after the board; empty: the board asks
+  };
+  for (const Case& c : {Case{"INFO TIMEOUT_TURN 20000", ""}, Case{"INFO MAX_DEPTH 6", "YXNBEST 1"}}) {
+    SCOPED_TRACE(c.setting);
+    EngineProcess engine(test::withSmallHash());
+    engine.writeLine("START 15");
+    EXPECT_TRUE(engine.expectLine("OK"));
+    engine.writeLine(c.setting);
+    engine.writeLine(*c.request ? "YXBOARD" : "BOARD");
+    for (const char* line : {"3,7,2", "0,0,1", "4,7,2", "14,0,1", "5,7,2", "0,14,1", "6,7,2", "2,7,1", "DONE"})
+      engine.writeLine(line);
+    if (*c.request) engine.writeLine(c.request);
+    const test::SearchAnswer answer = test::awaitAnswer(engine);
+    EXPECT_EQ(answer.move, "7,7");
+    ASSERT_FALSE(answer.infoLines().empty());
+    EXPECT_GT(test::infoDepth(answer.infoLines().back()), 1) << answer.infoLines().back();
+    if (*c.request) EXPECT_EQ(test::infoDepth(answer.infoLines().back()), 6);
+    engine.writeLine("END");
+    EXPECT_EQ(engine.waitExit(), 0);
+  }
 }
 
 TEST(Play, AFiveOnTheBoardIsAnsweredGameOver) {

@@ -96,6 +96,8 @@ TEST(MoveRequestLimits, TheTurnLimitAndTheTimeLeftAreHardBounds) {
             }
             // The clock decides, and the node budget cannot switch it off.
             EXPECT_FALSE(p.limits.fixedBudget());
+            // Under a turn limit alone the turn is used up: no time is kept for later moves.
+            EXPECT_EQ(p.limits.turnOnly, turnLimit && !matchClock);
             int bound = INT_MAX;
             if (turnLimit) bound = std::min(bound, turn - LIMIT_MARGIN);
             if (left != NONE && matchClock) {
