@@ -31,8 +31,6 @@ constexpr int FAST_MOVE_DEPTH = 1;
 // The limits of a move request from the INFO settings:
 // - no match clock and no turn limit: analysis, to MAX_DEPTH;
 // - a turn limit without a match clock: the turn limit is the whole budget;
-//   so it is when the clock leaves every move still to come a whole turn, and
-//   then the turn is used up (wholeTurn): time saved would never be spent;
 // - a match clock (TIMEOUT_MATCH, or a TIME_LEFT given while no TIMEOUT_MATCH
 //   0 said the match has no limit): the time left (the whole match time while
 //   no TIME_LEFT has come) capped by the turn limit;
@@ -64,15 +62,12 @@ SearchLimits moveRequestLimits(const Engine& engine) {
   limits.turnTime = turnLimit                 ? std::max(engine.timeoutTurn - LIMIT_MARGIN, 0)
                     : engine.timeoutTurnGiven ? 0  // TIMEOUT_TURN 0: as fast as possible
                                               : limits.time;
-  const Position& pos = *engine.position;
-  const int ownMovesToCome = movesToGoFor(limits.boardArea - int(pos.stoneCount()));
-  limits.wholeTurn =
-      turnLimit && (!matchClock || int64_t(limits.time) >= int64_t(limits.turnTime) * ownMovesToCome);
 
   // The budget the search will compute for itself, to see whether a clock is
   // worth running at all.
+  const Position& pos = *engine.position;
   SearchLimits planned = limits;
-  planned.movesToGo = ownMovesToCome;
+  planned.movesToGo = movesToGoFor(limits.boardArea - int(pos.stoneCount()));
   TimeManager tm;
   tm.initTime(planned, int(pos.stoneCount()), 0);
   if (tm.maximumTime < FAST_MOVE_BUDGET) limits.depth = FAST_MOVE_DEPTH;

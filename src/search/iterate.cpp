@@ -240,9 +240,7 @@ void SearchThread::iterativeDeepening() {
     if (m0 != lastBestMove) lastBestMoveDepth = rootDepth;
     const bool proven = rootDepth > selDepth + PROVEN_STOP_MARGIN && std::abs(bestValue) > VALUE_PROVEN - 1;
     if (proven || (rootMoves.size() == 1 && main->onlyMoveSearchedEnough())) threads.requestStop();
-    // When the turn limit binds every move to come, time saved now is never
-    // spent: the turn is used up, and only the clock check ends the search.
-    if (!limits.fixedBudget() && !limits.wholeTurn && !threads.stopRequested()) {
+    if (!limits.fixedBudget() && !threads.stopRequested()) {
       const IterationDecision decision = iterationTimeTest(
           main->time, double(now() - main->time.startTime),
           {bestValue, main->previousSearchScore, main->failedLow, main->bestMoveChanges, completedDepth,

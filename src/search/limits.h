@@ -23,7 +23,6 @@ struct SearchLimits {
   int depth = 0;                        // maximum iteration depth, 0 = none
   int moveTime = 0;                     // fixed time for this move, 0 = none
   int turnTime = 0;                     // cap on the time for this move
-  bool wholeTurn = false;               // the turn limit binds every move to come: use it up
   int moveOverhead = 0;                 // safety margin per move
   int boardArea = 0;                    // width x height
   uint64_t nodes = 0;                   // node budget, 0 = none

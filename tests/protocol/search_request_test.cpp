@@ -96,11 +96,6 @@ TEST(MoveRequestLimits, TheTurnLimitAndTheTimeLeftAreHardBounds) {
             }
             // The clock decides, and the node budget cannot switch it off.
             EXPECT_FALSE(p.limits.fixedBudget());
-            // The turn is used up when the clock leaves every move to come a
-            // whole turn (half the empty points are this side's moves).
-            const int64_t clock = !matchClock ? INT_MAX : left != NONE ? left : match;
-            const bool plenty = clock - LIMIT_MARGIN >= int64_t(turn - LIMIT_MARGIN) * ((225 - stones) / 2);
-            EXPECT_EQ(p.limits.wholeTurn, turnLimit && plenty);
             int bound = INT_MAX;
             if (turnLimit) bound = std::min(bound, turn - LIMIT_MARGIN);
             if (left != NONE && matchClock) {
