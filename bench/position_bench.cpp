@@ -19,17 +19,17 @@ std::unique_ptr<Position> middleGame(int stones, uint32_t seed) {
   uint32_t rng = seed;
   while (pos->stoneCount() < uint64_t(stones)) {
     std::vector<Square> choices;
-    const int mover = pos->moverIndex();
+    const Colour mover = pos->sideToMove();
     for (int x = 0; x < 15; ++x)
       for (int y = 0; y < 15; ++y) {
         const Square s = makeSquare(x, y);
         const int cls = pos->squareClass(s, mover);
-        const bool forbidden = mover == pos->blackIndex() && cls == CLASS_FORBIDDEN;
+        const bool forbidden = pos->blackToMove() && cls == CLASS_FORBIDDEN;
         if (pos->isEmpty(s) && pos->inCandidateArea(s) && cls < CLASS_FIVE_POINT && !forbidden) choices.push_back(s);
       }
     if (choices.empty()) break;
     rng = rng * 1103515245u + 12345u;
-    pos->makeMove(makeMove(choices[(rng >> 8) % choices.size()], pos->moverColour()));
+    pos->makeMove(makeMove(choices[(rng >> 8) % choices.size()], mover));
   }
   return pos;
 }
@@ -40,7 +40,7 @@ std::vector<Move> candidates(const Position& pos) {
   for (int x = 0; x < pos.width(); ++x)
     for (int y = 0; y < pos.height(); ++y) {
       const Square s = makeSquare(x, y);
-      if (pos.isEmpty(s) && pos.inCandidateArea(s)) moves.push_back(makeMove(s, pos.moverColour()));
+      if (pos.isEmpty(s) && pos.inCandidateArea(s)) moves.push_back(makeMove(s, pos.sideToMove()));
     }
   return moves;
 }

@@ -18,13 +18,13 @@ std::unique_ptr<Position> selfPlayPosition(SearchContext& context, int opening, 
   static const int OPENINGS[3][3][2] = {{{7, 7}, {8, 8}, {7, 9}}, {{7, 7}, {8, 7}, {6, 8}}, {{7, 7}, {6, 6}, {9, 7}}};
   auto pos = std::make_unique<Position>(15, 15);
   for (int i = 0; i < 3; ++i) {
-    pos->makeMove(makeMove(makeSquare(OPENINGS[opening][i][0], OPENINGS[opening][i][1]), pos->moverColour()));
+    pos->makeMove(makeMove(makeSquare(OPENINGS[opening][i][0], OPENINGS[opening][i][1]), pos->sideToMove()));
   }
   while (int(pos->stoneCount()) < stones) {
     context.tt.clear();
     const FixedDepthResult r = searchFixedDepth(context, *pos, 4);
     if (r.pv.empty() || !moveKey(r.pv[0]) || isProven(r.value)) break;
-    pos->makeMove(makeMove(squareOf(r.pv[0]), pos->moverColour()));
+    pos->makeMove(makeMove(squareOf(r.pv[0]), pos->sideToMove()));
   }
   return pos;
 }

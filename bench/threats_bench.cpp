@@ -30,12 +30,11 @@ bool playMiddleGame(Position& pos, int stones, uint32_t seed) {
     bool placed = false;
     for (int tries = 0; tries < 20 && n > 0 && !placed; ++tries) {
       rng = rng * 1664525u + 1013904223u;
-      const Move m = makeMove(squareOf(moves[(rng >> 8) % n].move), pos.moverColour());
-      if (pos.squareClass(squareOf(m), pos.moverIndex()) == CLASS_FORBIDDEN && pos.blackIndex() == pos.moverIndex())
-        continue;
+      const Move m = makeMove(squareOf(moves[(rng >> 8) % n].move), pos.sideToMove());
+      if (pos.squareClass(squareOf(m), pos.sideToMove()) == CLASS_FORBIDDEN && pos.blackToMove()) continue;
       pos.makeMove(m);
-      const bool decided = pos.classCount(0, CLASS_FIVE_POINT) + pos.classCount(1, CLASS_FIVE_POINT) +
-                               pos.classCount(0, CLASS_FIVE) + pos.classCount(1, CLASS_FIVE) >
+      const bool decided = pos.classCount(Colour::X, CLASS_FIVE_POINT) + pos.classCount(Colour::O, CLASS_FIVE_POINT) +
+                               pos.classCount(Colour::X, CLASS_FIVE) + pos.classCount(Colour::O, CLASS_FIVE) >
                            0;
       if (decided) pos.undoMove();
       placed = !decided;
@@ -135,7 +134,7 @@ BENCHMARK(BM_GenerateQuiets);
 
 void BM_GenerateQuietsUnfiltered(benchmark::State& state) {
   runGenerator(state, allPositions(),
-               [](const Position& p, MoveEntry* out) { return generateQuietsUnfiltered(p, p.moverIndex(), out); });
+               [](const Position& p, MoveEntry* out) { return generateQuietsUnfiltered(p, p.sideToMove(), out); });
 }
 BENCHMARK(BM_GenerateQuietsUnfiltered);
 
@@ -151,7 +150,7 @@ void BM_ThreatMoveFlag(benchmark::State& state) {
   MoveEntry moves[MAX_GENERATED_MOVES];
   for (Position* p : ps) {
     MoveEntry* end = generateThreats(*p, moves);
-    firstThreat.push_back(end != moves ? moves[0].move : makeMove(makeSquare(0, 0), p->moverColour()));
+    firstThreat.push_back(end != moves ? moves[0].move : makeMove(makeSquare(0, 0), p->sideToMove()));
   }
   for (auto _ : state)
     for (size_t i = 0; i < ps.size(); ++i) benchmark::DoNotOptimize(threatMoveFlag(*ps[i], firstThreat[i], false));

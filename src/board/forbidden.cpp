@@ -50,7 +50,7 @@ constexpr uint32_t cellsHolding(uint32_t window, int code) {
   }
 }
 
-inline uint32_t blackCellCode(const Position& pos) { return pos.blackIndex() == 0 ? CELL_X : CELL_O; }
+inline uint32_t blackCellCode(const Position& pos) { return pos.black() == Colour::X ? CELL_X : CELL_O; }
 
 }  // namespace
 
@@ -67,7 +67,7 @@ class RenjuLookahead {
  public:
   static int countRealThrees(Position& pos, Square q) {
     pos.addReach(q);
-    const int black = pos.blackIndex();
+    const Colour black = pos.black();
     int result = 0;
     for (int d = 0; d < 4; ++d) {
       const int code = codeOf(pos.lookaheadEntry(q, d), black);
@@ -76,7 +76,7 @@ class RenjuLookahead {
       const int8_t* fourPoints = openThreeFourPoints(pos, q, d);
       const uint32_t emptyCells = cellsHolding(pos.window(q, d), CELL_EMPTY);
 
-      pos.putTemporary(q, pos.blackOwner());
+      pos.putTemporary(q, bitsOf(black));
       bool real = false;
       for (int i = 0; i < 2 && fourPoints[i] != 0 && !real; ++i) {
         const int k = fourPoints[i];
@@ -97,7 +97,7 @@ class RenjuLookahead {
   static bool isRealFourPoint(Position& pos, Square p, int dir) {
     if (!pos.isEmpty(p)) return false;
     pos.addReach(p);
-    const int black = pos.blackIndex();
+    const Colour black = pos.black();
     LineEntry e[4];
     for (int d = 0; d < 4; ++d) e[d] = pos.lookaheadEntry(p, d);
     for (int d = 0; d < 4; ++d) {
@@ -116,7 +116,7 @@ int countRealThrees(Position& pos, Square q) { return RenjuLookahead::countRealT
 bool isRealFourPoint(Position& pos, Square point, int dir) { return RenjuLookahead::isRealFourPoint(pos, point, dir); }
 
 BlackLines blackLines(const Position& pos, Square q) {
-  const int black = pos.blackIndex();
+  const Colour black = pos.black();
   BlackLines lines;
   for (int d = 0; d < 4; ++d) {
     const LineEntry e = pos.entry(q, d);
@@ -154,7 +154,7 @@ int refineBlackClass(Position& pos, Square q, int cls) {
 // double four on one line), from two four lines (refineBlackClass, class 8),
 // or from two real threes; the line codes tell the first two apart.
 ForbiddenReason forbiddenReason(const Position& pos, Square q) {
-  const int black = pos.blackIndex();
+  const Colour black = pos.black();
   bool doubleFourLine = false;
   for (int d = 0; d < 4; ++d) {
     const int code = codeOf(pos.entry(q, d), black);

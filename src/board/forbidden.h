@@ -33,9 +33,9 @@ bool needsLookahead(const Position& pos, Square q, int cls);
 // Class pair of an on-board square from its unrefined pair (combinedPairAt):
 // Black's class refined.
 inline uint16_t classPairFrom(Position& pos, Square q, uint16_t pair) {
-  const int black = pairClass(pair, pos.blackIndex());
+  const int black = pairClass(pair, pos.black());
   if (black < CLASS_DOUBLE_THREE || black > CLASS_WIN_FOUR) return pair;
-  return withPairClass(pair, pos.blackIndex(), refineBlackClass(pos, q, black));
+  return withPairClass(pair, pos.black(), refineBlackClass(pos, q, black));
 }
 
 // Class pair of an on-board square: low byte X's class, high byte O's, each

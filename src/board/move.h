@@ -8,6 +8,8 @@
 #include <cstdint>
 #include <string>
 
+#include "board/colour.h"
+
 namespace tavlik {
 
 // ---------------------------------------------------------------------------
@@ -34,19 +36,8 @@ constexpr int squareY(uint32_t s) { return int(s & 31); }
 
 // ---------------------------------------------------------------------------
 // Cell codes: 2 bits per cell in the line words, and the colour field of a
-// Move word (shifted to bits 10-11). X is always the engine's own colour and
-// O the opponent's; which of them is Black is recorded in the Position.
+// Move word (shifted to bits 10-11: the colour bits of colour.h).
 enum CellCode : uint32_t { CELL_EMPTY = 0, CELL_X = 1, CELL_O = 2, CELL_BLOCK = 3 };
-
-constexpr uint32_t COLOUR_X = 0x400;
-constexpr uint32_t COLOUR_O = 0x800;
-constexpr uint32_t COLOUR_BLOCK = 0xC00;
-constexpr uint32_t COLOUR_MASK = 0xC00;
-
-constexpr uint32_t opposite(uint32_t colour) { return colour ^ COLOUR_MASK; }
-
-// Colour bits (COLOUR_X or COLOUR_O) of a colour index (0 X, 1 O).
-constexpr uint32_t colourBitsOf(int colourIndex) { return COLOUR_X << colourIndex; }
 
 // ---------------------------------------------------------------------------
 // The Move word (32 bits):
@@ -56,7 +47,7 @@ constexpr uint32_t colourBitsOf(int colourIndex) { return COLOUR_X << colourInde
 //   bits 25-26  line kind: 1 five, 2 four, 3 three or two, 0 other
 //   bits 14-24  line mask: bit k is the cell at offset k - 5 along the direction
 //   bits 12-13  direction 0..3
-//   bits 10-11  colour: 1 X, 2 O, 3 block, 0 none
+//   bits 10-11  colour: 1 X, 2 O, 3 block, 0 none (COLOUR_X, ... of colour.h)
 //   bits  0-9   square
 //
 // Bits 0-11 identify a move; the fields above are annotations. 0 is "no move";
@@ -66,9 +57,10 @@ using Move = uint32_t;
 constexpr Move MOVE_NONE = 0;
 constexpr Move MOVE_NULL = 0x3FF;
 
-constexpr Move makeMove(Square s, uint32_t colour) { return s | colour; }
+constexpr Move makeMove(Square s, uint32_t colourBits) { return s | colourBits; }
+constexpr Move makeMove(Square s, Colour c) { return s | bitsOf(c); }
 constexpr Square squareOf(Move m) { return m & 0x3FF; }
-constexpr uint32_t colourOf(Move m) { return m & COLOUR_MASK; }
+constexpr uint32_t colourOf(Move m) { return m & COLOUR_MASK; }   // colour bits
 constexpr uint32_t moveKey(Move m) { return m & 0xFFF; }          // square + colour
 constexpr uint32_t moveIndex(Move m) { return m & 0x7FF; }        // square + X bit
 constexpr int directionOf(Move m) { return int((m >> 12) & 3); }

@@ -127,10 +127,11 @@ struct ViewIndexer {
 };
 
 // A role's packed answer placed into the fields of one colour of a line
-// entry (colour 0 = X, 1 = O).
-constexpr LineEntry spread(uint32_t e, int colour) {
-  return LineEntry(e & 0xFF) << (8 * colour) | LineEntry((e >> 8) & 0xFF) << (16 + 8 * colour) |
-         LineEntry(e >> 16) << (32 + 16 * colour);
+// entry.
+constexpr LineEntry spread(uint32_t e, Colour colour) {
+  const int i = index(colour);
+  return LineEntry(e & 0xFF) << (8 * i) | LineEntry((e >> 8) & 0xFF) << (16 + 8 * i) |
+         LineEntry(e >> 16) << (32 + 16 * i);
 }
 
 }  // namespace
@@ -144,8 +145,8 @@ void buildPatternSets(PatternSetBuffers blackIsX, PatternSetBuffers blackIsO) {
     const uint32_t base = high << 12;
     for (uint32_t low = 0; low < (1u << 12); ++low) {
       const uint32_t vx = indexer->lowX[low] + hx, vo = indexer->lowO[low] + ho;
-      blackIsX.line[base + low] = spread(black.entry[vx], 0) | spread(white.entry[vo], 1);
-      blackIsO.line[base + low] = spread(white.entry[vx], 0) | spread(black.entry[vo], 1);
+      blackIsX.line[base + low] = spread(black.entry[vx], Colour::X) | spread(white.entry[vo], Colour::O);
+      blackIsO.line[base + low] = spread(white.entry[vx], Colour::X) | spread(black.entry[vo], Colour::O);
       blackIsX.updateMask[base + low] = black.refresh[vx] | white.refresh[vo];
       blackIsO.updateMask[base + low] = white.refresh[vx] | black.refresh[vo];
     }

@@ -21,7 +21,7 @@ constexpr size_t LINE_BYTES = WINDOW_COUNT * sizeof(LineEntry);
 constexpr size_t MASK_BYTES = WINDOW_COUNT * sizeof(uint16_t);
 constexpr size_t TABLE_BYTES = 2 * LINE_BYTES + 2 * MASK_BYTES;
 
-PatternSetBuffers sets[2];  // [0] Black = X, [1] Black = O
+PatternSetBuffers sets[2];  // by index(Black): [0] Black = X, [1] Black = O
 
 std::once_flag tablesBuilt;
 std::once_flag combinedFilled;
@@ -39,8 +39,6 @@ void buildTables() {
   PatternTables::line = sets[0].line;
   PatternTables::updateMask = sets[0].updateMask;
 }
-
-int setIndex(uint32_t blackColour) { return blackColour == COLOUR_O ? 1 : 0; }
 
 // The combined class of a square for one colour, from how many of its four
 // directions carry each line code. The first rule that applies wins.
@@ -83,23 +81,25 @@ void initPatternTables() {
   std::call_once(tablesBuilt, buildTables);
 }
 
-void selectPatternSet(uint32_t blackColour) {
-  if (blackColour != COLOUR_X && blackColour != COLOUR_O) return;
+void selectPatternSet(Colour black) {
   initPatternTables();
-  PatternTables::line = sets[setIndex(blackColour)].line;
-  PatternTables::updateMask = sets[setIndex(blackColour)].updateMask;
+  PatternTables::line = sets[index(black)].line;
+  PatternTables::updateMask = sets[index(black)].updateMask;
 }
 
-uint32_t selectedBlack() { return PatternTables::line == sets[1].line && sets[1].line ? COLOUR_O : COLOUR_X; }
-
-const LineEntry* lineTableFor(uint32_t blackColour) {
-  initPatternTables();
-  return sets[setIndex(blackColour)].line;
+Colour selectedBlack() {
+  const PatternSetBuffers& blackIsO = sets[index(Colour::O)];
+  return PatternTables::line == blackIsO.line && blackIsO.line ? Colour::O : Colour::X;
 }
 
-const uint16_t* updateMaskTableFor(uint32_t blackColour) {
+const LineEntry* lineTableFor(Colour black) {
   initPatternTables();
-  return sets[setIndex(blackColour)].updateMask;
+  return sets[index(black)].line;
+}
+
+const uint16_t* updateMaskTableFor(Colour black) {
+  initPatternTables();
+  return sets[index(black)].updateMask;
 }
 
 }  // namespace tavlik

@@ -38,6 +38,8 @@
 
 #include <cstdint>
 
+#include "board/colour.h"
+
 namespace tavlik {
 
 // Line codes for one colour at one square and direction.
@@ -87,9 +89,8 @@ constexpr int stoneScoreX(LineEntry e) { return int((e >> 16) & 0xFF); }
 constexpr int stoneScoreO(LineEntry e) { return int((e >> 24) & 0xFF); }
 constexpr uint32_t wordX(LineEntry e) { return uint32_t((e >> 32) & 0xFFFF); }
 constexpr uint32_t wordO(LineEntry e) { return uint32_t(e >> 48); }
-// colourIndex 0 = X, 1 = O
-constexpr int codeOf(LineEntry e, int colourIndex) { return int((e >> (8 * colourIndex)) & 0xFF); }
-constexpr uint32_t wordOf(LineEntry e, int colourIndex) { return uint32_t((e >> (32 + 16 * colourIndex)) & 0xFFFF); }
+constexpr int codeOf(LineEntry e, Colour c) { return int((e >> (8 * index(c))) & 0xFF); }
+constexpr uint32_t wordOf(LineEntry e, Colour c) { return uint32_t((e >> (32 + 16 * index(c))) & 0xFFFF); }
 constexpr uint32_t WORD_QUIET = 1u << 13;  // bit 13: codes 0, 1 and 2
 constexpr uint32_t wordMask(uint32_t w) { return w & 0x7FF; }
 constexpr int wordKind(uint32_t w) { return int((w >> 11) & 3); }
@@ -112,15 +113,15 @@ void initCombinedClasses();
 // Build both table sets (and the combined classes) once, select the set for
 // Black = X. Later calls return at once; safe to call from several threads.
 void initPatternTables();
-// Select the set for the given Black colour (COLOUR_X or COLOUR_O from move.h);
-// any other value leaves the selection. Builds the tables if not yet built.
-void selectPatternSet(uint32_t blackColour);
+// Select the set for the given Black colour. Builds the tables if not yet
+// built.
+void selectPatternSet(Colour black);
 // The Black colour of the selected set.
-uint32_t selectedBlack();
+Colour selectedBlack();
 
 // Access to one set regardless of the selection (tests and diagnostics).
-const LineEntry* lineTableFor(uint32_t blackColour);
-const uint16_t* updateMaskTableFor(uint32_t blackColour);
+const LineEntry* lineTableFor(Colour black);
+const uint16_t* updateMaskTableFor(Colour black);
 
 inline int combinedClass(int c0, int c1, int c2, int c3) {
   return PatternTables::combined[c0 + 16 * c1 + 256 * c2 + 4096 * c3];

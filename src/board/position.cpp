@@ -70,21 +70,22 @@ inline void appendThreat(ThreatList& list, Move entry) {
 
 // Keep colour c's list in step with a square's entry changing from `before`
 // to `after` in one direction; a new entry gets the square's current class.
-template <int c>
+template <Colour c>
 inline void replaceThreat(StateRecord& r, Square s, int dir, LineEntry before, LineEntry after, uint16_t classes) {
-  constexpr uint32_t colourBits = colourBitsOf(c);
-  if (codeOf(before, c) > THREAT_CODE_LIMIT) removeThreat(r.threats[c], threatId(s, colourBits, dir));
+  constexpr uint32_t colourBits = bitsOf(c);
+  ThreatList& list = r.threats[index(c)];
+  if (codeOf(before, c) > THREAT_CODE_LIMIT) removeThreat(list, threatId(s, colourBits, dir));
   if (codeOf(after, c) > THREAT_CODE_LIMIT)
-    appendThreat(r.threats[c], threatEntry(s, colourBits, dir, wordOf(after, c), pairClass(classes, c)));
+    appendThreat(list, threatEntry(s, colourBits, dir, wordOf(after, c), pairClass(classes, c)));
 }
 
 inline void replaceThreats(StateRecord& r, Square s, int dir, LineEntry before, LineEntry after, uint16_t classes) {
-  replaceThreat<0>(r, s, dir, before, after, classes);
-  replaceThreat<1>(r, s, dir, before, after, classes);
+  replaceThreat<Colour::X>(r, s, dir, before, after, classes);
+  replaceThreat<Colour::O>(r, s, dir, before, after, classes);
 }
 
 // Whether a square's stored entries give it a threat entry of colour c.
-inline bool hasThreats(const LineEntry* e, int c) {
+inline bool hasThreats(const LineEntry* e, Colour c) {
   return codeOf(e[0], c) > THREAT_CODE_LIMIT || codeOf(e[1], c) > THREAT_CODE_LIMIT ||
          codeOf(e[2], c) > THREAT_CODE_LIMIT || codeOf(e[3], c) > THREAT_CODE_LIMIT;
 }
@@ -108,9 +109,10 @@ void copyHead(StateRecord& to, const StateRecord& from) {
 
 // A colour can make a four when it has a square of class 4, 5, 7, 8 or 9.
 void setFlags(StateRecord& r) {
-  for (int c = 0; c < 2; ++c) {
-    const int16_t* n = r.classCount[c];
-    r.canFour[c] = (n[CLASS_FOUR] | n[CLASS_FOUR_PLUS] | n[CLASS_FOUR_THREE] | n[CLASS_WIN_FOUR] | n[CLASS_FIVE_POINT]) != 0;
+  for (Colour c : COLOURS) {
+    const int16_t* n = r.classCount[index(c)];
+    const int fours = n[CLASS_FOUR] | n[CLASS_FOUR_PLUS] | n[CLASS_FOUR_THREE] | n[CLASS_WIN_FOUR] | n[CLASS_FIVE_POINT];
+    r.canFour[index(c)] = fours != 0;
   }
 }
 
@@ -194,10 +196,10 @@ void Position::computePositional() {
 // ---------------------------------------------------------------------------
 // Whole-board operations
 
-void Position::reset(uint32_t black) {
+void Position::reset(Colour black) {
   stoneCount_ = openingCount_ = blockCount_ = movesMade_ = 0;
-  sideToMove_ = 1;
-  blackOwner_ = black;
+  sideToMove_ = Colour::X;
+  black_ = black;
   selectPatternSet(black);
 
   state_ = stack_.get();
@@ -235,9 +237,8 @@ void Position::refreshAll() {
       const Square q = makeSquare(x, y);
       reach_[0] = reach_[1] = 0;
       classes_[q] = classPair(*this, q);
-      updateLookahead(q, combinedClassAt(q, blackIndex()));
-      r.classCount[0][pairClass(classes_[q], 0)]++;
-      r.classCount[1][pairClass(classes_[q], 1)]++;
+      updateLookahead(q, combinedClassAt(q, black_));
+      for (Colour c : COLOURS) r.classCount[index(c)][pairClass(classes_[q], c)]++;
       if (board_[q] != 0) continue;
       for (int d = 0; d < 4; ++d) replaceThreats(r, q, d, 0, entries_[q][d], classes_[q]);
     }
@@ -253,24 +254,22 @@ void Position::copyFrom(const Position& source) {
     buildGeometry();
     computePositional();
   }
-  const uint32_t black = source.blackOwner_;
-  reset(black == COLOUR_O ? COLOUR_O : COLOUR_X);
-  blackOwner_ = black;
+  reset(source.black_);
   std::memcpy(state_->candidate, source.state_->candidate, sizeof state_->candidate);
   replay(source.moveList_, source.stoneCount_, 0);
   sideToMove_ = source.sideToMove_;
   state_->score = 0;
-  if (sideToMove_ == 0) state_->key ^= SIDE_KEY;
+  if (sideToMove_ == Colour::O) state_->key ^= SIDE_KEY;
 }
 
 void Position::exchangeColours() {
   uint32_t moves[MAX_MOVE_LIST];
   const uint64_t count = stoneCount_;
   std::memcpy(moves, moveList_, count * sizeof(uint32_t));
-  const uint8_t side = sideToMove_;
-  reset(COLOUR_X);
+  const Colour side = sideToMove_;
+  reset(Colour::X);
   replay(moves, count, COLOUR_MASK);
-  sideToMove_ = side ^ 1;
+  sideToMove_ = opponent(side);
 }
 
 // Make every move of a list again; stones get their colour bits XORed with
@@ -318,10 +317,10 @@ void Position::makeMove(Move m) {
     placeBlock(m);
     ++blockCount_;
     addBoundingBox();
-    sideToMove_ = 1;
+    sideToMove_ = Colour::X;
   } else {
     placeStone(m);
-    sideToMove_ = colourOf(m) == COLOUR_X ? 0 : 1;
+    sideToMove_ = colourOf(m) == COLOUR_X ? Colour::O : Colour::X;
   }
   verify();
 }
@@ -334,7 +333,7 @@ void Position::pushDeferred(Move m) {
   r.pending = m;
   r.move = m;
   ++movesMade_;
-  sideToMove_ ^= 1;
+  sideToMove_ = opponent(sideToMove_);
 }
 
 void Position::applyPending() {
@@ -354,7 +353,7 @@ void Position::makeNullMove() {
   r.pending = 0;
   r.move = MOVE_NULL;
   r.changedCount = 0;
-  sideToMove_ ^= 1;
+  sideToMove_ = opponent(sideToMove_);
   verify();
 }
 
@@ -363,7 +362,7 @@ void Position::placeStone(Move m) {
   const uint32_t colour = colourOf(m);
   setCell(s, colour);
   const uint64_t sameCodes = changeLines(s, colour >> 10, Refresh::UPDATE_MASK);
-  finishMove(s, colour == blackOwner_, sameCodes);
+  finishMove(s, colour == bitsOf(black_), sameCodes);
 
   StateRecord& r = *state_;
   const LineEntry* e = entries_[s];
@@ -468,10 +467,10 @@ void Position::finishMove(Square s, bool afterBlack, uint64_t sameCodes) {
   const uint32_t total = addRecheckCandidates(s, touched, afterBlack);
   const uint32_t listsToRewrite = recomputeChangedClasses(touched, total, sameCodes);
 
-  for (int c = 0; c < 2; ++c) {
-    if (((listsToRewrite >> c) & 1) == 0) continue;
-    Move* e = r.threats[c].entries;
-    const uint32_t n = r.threats[c].count;
+  for (Colour c : COLOURS) {
+    if (((listsToRewrite >> index(c)) & 1) == 0) continue;
+    Move* e = r.threats[index(c)].entries;
+    const uint32_t n = r.threats[index(c)].count;
     for (uint32_t i = 0; i < n; ++i) {
       const Square q = squareOf(e[i]);
       if (marked_[q] & RECLASSED_MARK) e[i] = withClass(e[i], pairClass(classes_[q], c));
@@ -498,7 +497,7 @@ void Position::finishMove(Square s, bool afterBlack, uint64_t sameCodes) {
 // selected. Returns the new length of the changed list.
 uint32_t Position::addRecheckCandidates(Square s, uint32_t touched, bool afterBlack) {
   StateRecord& r = *state_;
-  const bool forbiddenExist = r.classCount[blackIndex()][CLASS_FORBIDDEN] != 0;
+  const bool forbiddenExist = r.classCount[index(black_)][CLASS_FORBIDDEN] != 0;
   const uint32_t wanted = (1u << CLASS_FOUR_THREE) | (1u << CLASS_WIN_FOUR) | (afterBlack ? 0 : 1u << CLASS_DOUBLE_THREE);
   uint64_t moveLines[2] = {0, 0};
   for (int d = 0; d < 4; ++d) {
@@ -512,7 +511,7 @@ uint32_t Position::addRecheckCandidates(Square s, uint32_t touched, bool afterBl
     if (marked_[q] & CHANGED_MARK) continue;
     const bool reached = ((e.lines[0] & moveLines[0]) | (e.lines[1] & moveLines[1])) != 0;
     const bool selected = ((wanted >> e.combined) & 1) ||
-                          (forbiddenExist && pairClass(classes_[q], blackIndex()) == CLASS_FORBIDDEN);
+                          (forbiddenExist && pairClass(classes_[q], black_) == CLASS_FORBIDDEN);
     if (!selected) {
       e.stale |= reached;
       continue;
@@ -529,9 +528,9 @@ uint32_t Position::addRecheckCandidates(Square s, uint32_t touched, bool afterBl
 // New class pairs for the changed list; the squares whose entries changed (the
 // first `touched`) also join or leave Black's look-ahead list. A touched
 // square whose codes stayed the same (bit i of `sameCodes`) keeps its pair
-// unless its Black class depends on the look-ahead. Returns bit c set when a square holding
-// entries of colour c changed its class for c (the list's class fields must
-// be rewritten).
+// unless its Black class depends on the look-ahead. Returns bit index(c) set
+// when a square holding entries of colour c changed its class for c (the
+// list's class fields must be rewritten).
 uint32_t Position::recomputeChangedClasses(uint32_t touched, uint32_t total, uint64_t sameCodes) {
   StateRecord& r = *state_;
   int16_t counts[2][CLASS_COUNT];
@@ -545,21 +544,21 @@ uint32_t Position::recomputeChangedClasses(uint32_t touched, uint32_t total, uin
     const bool listed = marked_[q] & LOOKAHEAD_MARK;
     if (i < touched && ((sameCodes >> i) & 1) && !listed) continue;
     const uint16_t combined = combinedPairAt(q);
-    const int blackCombined = pairClass(combined, blackIndex());
+    const int blackCombined = pairClass(combined, black_);
     reach_[0] = reach_[1] = 0;
     after = classPairFrom(*this, q, combined);
     if (listed || (blackCombined >= CLASS_DOUBLE_THREE && blackCombined <= CLASS_WIN_FOUR))
       updateLookahead(q, blackCombined);
     if (after == before) continue;
     classes_[q] = after;
-    for (int c = 0; c < 2; ++c) {
-      counts[c][pairClass(before, c)]--;
-      counts[c][pairClass(after, c)]++;
+    for (Colour c : COLOURS) {
+      counts[index(c)][pairClass(before, c)]--;
+      counts[index(c)][pairClass(after, c)]++;
     }
     if (board_[q] != 0) continue;
     marked_[q] |= RECLASSED_MARK;
-    for (int c = 0; c < 2; ++c)
-      if (pairClass(before, c) != pairClass(after, c) && hasThreats(entries_[q], c)) listsToRewrite |= 1u << c;
+    for (Colour c : COLOURS)
+      if (pairClass(before, c) != pairClass(after, c) && hasThreats(entries_[q], c)) listsToRewrite |= 1u << index(c);
   }
   std::memcpy(r.classCount, counts, sizeof counts);
   return listsToRewrite;
@@ -592,7 +591,7 @@ void Position::updateLookahead(Square q, int combinedBlack) {
 
 void Position::undoMove() {
   if (state_ == stack_.get()) return;
-  sideToMove_ ^= 1;
+  sideToMove_ = opponent(sideToMove_);
   const StateRecord& r = *state_;
   if (r.pending != 0 || r.move == MOVE_NULL) {
     --state_;

@@ -10,8 +10,9 @@
 // hash key are updated. All per-move data live in a stack of state records, so
 // undo is little more than dropping the top record.
 //
-// Colour index: 0 = X (the engine's own stones), 1 = O. Per-colour data are
-// stored X first. sideToMove is 1 when X is to move, 0 when O is.
+// Colours (board/colour.h): X the engine's own stones, O the opponent's; the
+// side to move and Black are each a Colour. Per-colour data are arrays
+// indexed by index(colour), X first.
 //
 // What the incremental state guarantees (checkConsistency verifies it):
 // - the line entry of an empty square equals a fresh table lookup of its
@@ -37,6 +38,7 @@
 #include <memory>
 #include <string>
 
+#include "board/colour.h"
 #include "board/move.h"
 #include "board/patterns.h"
 
@@ -85,10 +87,10 @@ constexpr Move threatEntry(Square s, uint32_t colourBits, int dir, uint32_t tabl
 }
 
 // Class pair of a square: low byte X's class, high byte O's.
-constexpr int pairClass(uint16_t pair, int colourIndex) { return (pair >> (8 * colourIndex)) & 0xFF; }
+constexpr int pairClass(uint16_t pair, Colour c) { return (pair >> (8 * index(c))) & 0xFF; }
 constexpr uint16_t makeClassPair(int xClass, int oClass) { return uint16_t(xClass | oClass << 8); }
-constexpr uint16_t withPairClass(uint16_t pair, int colourIndex, int cls) {
-  const int shift = 8 * colourIndex;
+constexpr uint16_t withPairClass(uint16_t pair, Colour c, int cls) {
+  const int shift = 8 * index(c);
   return uint16_t((pair & ~(0xFF << shift)) | (cls << shift));
 }
 
@@ -107,15 +109,15 @@ struct LookaheadSquare {
 // the rest is written by the move that owns the record and read by its undo.
 struct StateRecord {
   uint32_t candidate[CANDIDATE_ROWS];
-  int16_t classCount[2][CLASS_COUNT];   // [colour][class], on-board squares
+  int16_t classCount[2][CLASS_COUNT];   // [index(colour)][class], on-board squares
   int32_t score;                        // incremental evaluation term, + for X
-  uint8_t canFour[2];                   // colour has a square of class 4,5,7,8,9
+  uint8_t canFour[2];                   // [index(colour)]: a square of class 4,5,7,8,9
   uint16_t savedMask[4];                // cells refreshed per direction by the last stone
   uint64_t key;
   Move pending;                         // pushed but not yet applied (0 if none)
   Move move;                            // the move this record holds (MOVE_NULL for a pass)
   uint32_t changedCount;
-  ThreatList threats[2];
+  ThreatList threats[2];                // [index(colour)]
   // Black's empty squares whose refined class depends on the look-ahead.
   uint32_t lookaheadCount;
   LookaheadSquare lookahead[MAX_SQUARES];
@@ -132,10 +134,10 @@ class Position {
   Position& operator=(const Position&) = delete;
   ~Position();
 
-  // Empty board of the same size, with `black` (COLOUR_X by default) as Black;
-  // selects the pattern-table set for that colour (the tables are built on
-  // first use).
-  void reset(uint32_t black = COLOUR_X);
+  // Empty board of the same size, with `black` (X by default) as Black and X
+  // to move; selects the pattern-table set for that colour (the tables are
+  // built on first use).
+  void reset(Colour black = Colour::X);
   // Become a replay of the source's move list. The copy's score accumulator
   // starts at 0 and its key carries the side key when O is to move.
   void copyFrom(const Position& source);
@@ -163,7 +165,7 @@ class Position {
   uint32_t cell(Square s) const { return board_[s]; }
   bool isEmpty(Square s) const { return board_[s] == 0; }
   LineEntry entry(Square s, int dir) const { return entries_[s][dir]; }
-  int squareClass(Square s, int colourIndex) const { return pairClass(classes_[s], colourIndex); }
+  int squareClass(Square s, Colour c) const { return pairClass(classes_[s], c); }
   uint16_t classPairAt(Square s) const { return classes_[s]; }
   int32_t positional(Square s) const { return positional_[s]; }
   uint32_t emptyRow(int x) const { return emptyRows_[x]; }
@@ -178,33 +180,30 @@ class Position {
   }
   // Combined class of a square for one colour from its four stored line codes,
   // before any Renju refinement.
-  int combinedClassAt(Square s, int colourIndex) const {
+  int combinedClassAt(Square s, Colour c) const {
     const LineEntry* e = entries_[s];
-    const int shift = 8 * colourIndex;
+    const int shift = 8 * index(c);
     return combinedClass(int(e[0] >> shift) & 15, int(e[1] >> shift) & 15, int(e[2] >> shift) & 15,
                          int(e[3] >> shift) & 15);
   }
   // Both colours' combined classes (low byte X, high byte O), unrefined.
   uint16_t combinedPairAt(Square s) const {
-    return makeClassPair(combinedClassAt(s, 0), combinedClassAt(s, 1));
+    return makeClassPair(combinedClassAt(s, Colour::X), combinedClassAt(s, Colour::O));
   }
 
   const StateRecord& state() const { return *state_; }
   StateRecord& state() { return *state_; }
   // Number of records above the root (moves made or pushed since the reset).
   int ply() const { return int(state_ - stack_.get()); }
-  int classCount(int colourIndex, int cls) const { return state_->classCount[colourIndex][cls]; }
-  const ThreatList& threats(int colourIndex) const { return state_->threats[colourIndex]; }
+  int classCount(Colour c, int cls) const { return state_->classCount[index(c)][cls]; }
+  const ThreatList& threats(Colour c) const { return state_->threats[index(c)]; }
   uint64_t key() const { return state_->key; }
 
-  uint32_t blackOwner() const { return blackOwner_; }
-  int blackIndex() const { return blackOwner_ == COLOUR_X ? 0 : 1; }
-  int sideToMove() const { return sideToMove_; }
-  int moverIndex() const { return sideToMove_ ? 0 : 1; }
-  uint32_t moverColour() const { return sideToMove_ ? COLOUR_X : COLOUR_O; }
-  void setSideToMove(int side) { sideToMove_ = uint8_t(side); }
-  // Records which colour is Black; the caller selects the matching table set.
-  void setBlackOwner(uint32_t colour) { blackOwner_ = colour; }
+  // Which colour is Black (set by reset).
+  Colour black() const { return black_; }
+  Colour sideToMove() const { return sideToMove_; }
+  bool blackToMove() const { return sideToMove_ == black_; }
+  void setSideToMove(Colour c) { sideToMove_ = c; }
 
   uint64_t stoneCount() const { return stoneCount_; }
   uint64_t blockCount() const { return blockCount_; }
@@ -284,8 +283,8 @@ class Position {
   int width_, height_;
   uint64_t movesMade_ = 0;
   StateRecord* state_ = nullptr;
-  uint8_t sideToMove_ = 1;
-  uint32_t blackOwner_ = COLOUR_X;
+  Colour sideToMove_ = Colour::X;
+  Colour black_ = Colour::X;
   uint32_t board_[SQUARE_SLOTS];
   alignas(64) LineEntry entries_[SQUARE_SLOTS][4];
   uint64_t lines_[LINE_COUNT];

@@ -46,8 +46,7 @@ bool quietCode(int code) { return code == CODE_NONE || code == CODE_TWO; }
 // Whether `stored` is a class that Black's refinement can give for the
 // square's stored codes.
 bool possibleBlackClass(const Position& pos, Square q, int stored) {
-  const int black = pos.blackIndex();
-  const int combined = pos.combinedClassAt(q, black);
+  const int combined = pos.combinedClassAt(q, pos.black());
   switch (combined) {
     case CLASS_DOUBLE_THREE:
       return stored == CLASS_NONE || stored == CLASS_THREE_TWO || stored == CLASS_FORBIDDEN;
@@ -112,24 +111,25 @@ std::string checkConsistency(Position& pos) {
       for (int d = 0; d < 4 && empty; ++d) {
         const LineEntry stored = pos.entries_[q][d];
         const LineEntry fresh = table[pos.window(q, d)];
-        for (int c = 0; c < 2; ++c) {
+        for (Colour c : COLOURS) {
           const int cs = codeOf(stored, c), cf = codeOf(fresh, c);
           if (quietCode(cs) && quietCode(cf)) continue;
           if (cs != cf || wordOf(stored, c) != wordOf(fresh, c))
-            report.add("entry ", at(q), " dir ", d, " colour ", c, ": code ", cs, " word ", wordOf(stored, c),
-                       ", fresh code ", cf, " word ", wordOf(fresh, c));
+            report.add("entry ", at(q), " dir ", d, " colour ", colourChar(c), ": code ", cs, " word ",
+                       wordOf(stored, c), ", fresh code ", cf, " word ", wordOf(fresh, c));
         }
       }
       const uint16_t pair = pos.classes_[q];
-      for (int c = 0; c < 2; ++c) {
+      for (Colour c : COLOURS) {
         const int cls = pairClass(pair, c);
-        const bool ok = c == pos.blackIndex() ? possibleBlackClass(pos, q, cls) : cls == pos.combinedClassAt(q, c);
-        if (!ok) report.add("class ", at(q), " colour ", c, " is ", cls, ", combined ", pos.combinedClassAt(q, c));
-        if (cls < CLASS_COUNT) counts[c][cls]++;
+        const bool ok = c == pos.black() ? possibleBlackClass(pos, q, cls) : cls == pos.combinedClassAt(q, c);
+        if (!ok)
+          report.add("class ", at(q), " colour ", colourChar(c), " is ", cls, ", combined ", pos.combinedClassAt(q, c));
+        if (cls < CLASS_COUNT) counts[index(c)][cls]++;
         for (int d = 0; d < 4 && empty; ++d) {
           const LineEntry e = pos.entries_[q][d];
           if (codeOf(e, c) > 5)
-            expected[c].push_back(threatEntry(q, colourBitsOf(c), d, wordOf(e, c), cls));
+            expected[index(c)].push_back(threatEntry(q, bitsOf(c), d, wordOf(e, c), cls));
         }
       }
     }
@@ -148,7 +148,7 @@ std::string checkConsistency(Position& pos) {
   for (int x = 0; x < w; ++x)
     for (int y = 0; y < h; ++y) {
       const Square q = makeSquare(x, y);
-      const int cls = pos.combinedClassAt(q, pos.blackIndex());
+      const int cls = pos.combinedClassAt(q, pos.black());
       if (board[q] == 0 && needsLookahead(pos, q, cls)) lookahead.push_back(uint16_t(q | cls << 10));
     }
   std::sort(lookahead.begin(), lookahead.end());
@@ -165,19 +165,21 @@ std::string checkConsistency(Position& pos) {
     }
   }
 
-  for (int c = 0; c < 2; ++c) {
+  for (Colour colour : COLOURS) {
+    const int i = index(colour);
+    const char name = colourChar(colour);
     for (int k = 0; k < CLASS_COUNT; ++k)
-      if (r.classCount[c][k] != counts[c][k])
-        report.add("class count colour ", c, " class ", k, " is ", r.classCount[c][k], ", expected ", counts[c][k]);
-    const bool canFour = counts[c][4] + counts[c][5] + counts[c][7] + counts[c][8] + counts[c][9] > 0;
-    if (bool(r.canFour[c]) != canFour) report.add("can-four flag colour ", c, " is ", int(r.canFour[c]));
+      if (r.classCount[i][k] != counts[i][k])
+        report.add("class count colour ", name, " class ", k, " is ", r.classCount[i][k], ", expected ", counts[i][k]);
+    const bool canFour = counts[i][4] + counts[i][5] + counts[i][7] + counts[i][8] + counts[i][9] > 0;
+    if (bool(r.canFour[i]) != canFour) report.add("can-four flag colour ", name, " is ", int(r.canFour[i]));
 
-    std::vector<Move> kept(r.threats[c].entries, r.threats[c].entries + r.threats[c].count);
+    std::vector<Move> kept(r.threats[i].entries, r.threats[i].entries + r.threats[i].count);
     std::sort(kept.begin(), kept.end());
-    std::sort(expected[c].begin(), expected[c].end());
-    if (kept != expected[c])
-      report.add("threat list colour ", c, " has ", kept.size(), " entries, expected ", expected[c].size(),
-                 kept.size() == expected[c].size() ? " (different words)" : "");
+    std::sort(expected[i].begin(), expected[i].end());
+    if (kept != expected[i])
+      report.add("threat list colour ", name, " has ", kept.size(), " entries, expected ", expected[i].size(),
+                 kept.size() == expected[i].size() ? " (different words)" : "");
   }
 
   const uint64_t side = r.key ^ moveKeys;

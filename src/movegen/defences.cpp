@@ -17,15 +17,15 @@ namespace {
 // extension would be a four-three), and, when m is forbidden to Black, its
 // other open threes.
 
-template <int White>
+template <Colour White>
 void pushBlackLine(const Position& pos, Square m, int j, MoveSink& out) {
-  constexpr int Black = 1 - White;
+  constexpr Colour Black = opponent(White);
   forEachMaskCell(pos, m, j, wordMask(lineWord(pos, m, j, Black)), [&](Square c) { out.push(plainMove<White>(c, j)); });
 }
 
-template <int White>
+template <Colour White>
 void passOn(const Position& pos, Square m, int i, MoveSink& out) {
-  constexpr int Black = 1 - White;
+  constexpr Colour Black = opponent(White);
   if (!isOpenThree(lineCode(pos, m, i, Black))) return;
   for (int j = 0; j < DIRECTIONS; ++j)
     if (j != i && lineKind(pos, m, j, Black) == KIND_FOUR) pushBlackLine<White>(pos, m, j, out);
@@ -34,9 +34,9 @@ void passOn(const Position& pos, Square m, int i, MoveSink& out) {
     if (j != i && isOpenThree(lineCode(pos, m, j, Black))) pushBlackLine<White>(pos, m, j, out);
 }
 
-template <int White>
+template <Colour White>
 void pushThreeDefences(const Position& pos, Square b, MoveSink& out) {
-  constexpr int Black = 1 - White;
+  constexpr Colour Black = opponent(White);
   for (int i = 0; i < DIRECTIONS; ++i) {
     if (!isOpenThree(lineCode(pos, b, i, Black))) continue;
     const int8_t* passed = openThreeFourPoints(pos, b, i);
@@ -51,14 +51,14 @@ void pushThreeDefences(const Position& pos, Square b, MoveSink& out) {
 // The defence generator for a mover of colour Own, Black or White. Steps 1 to
 // 8 run in order while nothing has been emitted; the first step that emits
 // ends the list.
-template <int Own, bool Black>
+template <Colour Own, bool Black>
 class DefenceGenerator {
  public:
   DefenceGenerator(const Position& pos, MoveSink& out)
       : pos_(pos),
         out_(out),
-        own_(pos.state().classCount[Own]),
-        opp_(pos.state().classCount[Opp]),
+        own_(pos.state().classCount[index(Own)]),
+        opp_(pos.state().classCount[index(Opp)]),
         ownList_(pos.threats(Own)),
         oppList_(pos.threats(Opp)),
         ownFour_(canFour(pos, Own)) {}
@@ -124,7 +124,7 @@ class DefenceGenerator {
   }
 
  private:
-  static constexpr int Opp = 1 - Own;
+  static constexpr Colour Opp = opponent(Own);
   static constexpr bool WITH_LINE = true;  // entryMoves' expand: the line's cells too
 
   static auto isClass(int cls) {
@@ -216,7 +216,7 @@ class DefenceGenerator {
           const int c = squareAlong(pos_, q, d, sense * i);
           if (c < 0) break;
           const uint32_t cell = pos_.cell(Square(c));
-          if (cell == colourBitsOf(Own)) {
+          if (cell == bitsOf(Own)) {
             emitted = false;
           } else if (cell == 0) {
             if (emitted) break;
@@ -239,7 +239,7 @@ class DefenceGenerator {
           const int c = squareAlong(pos_, q, d, sense * i);
           if (c < 0) break;
           const uint32_t cell = pos_.cell(Square(c));
-          if (cell == colourBitsOf(Own)) continue;
+          if (cell == bitsOf(Own)) continue;
           if (cell != 0) break;
           if (lineKind(pos_, Square(c), d, Own) == KIND_THREE) out_.push(plainMove<Own>(Square(c), d));
         }
@@ -272,7 +272,7 @@ class DefenceGenerator {
   const bool ownFour_;
 };
 
-template <int Own, bool Black>
+template <Colour Own, bool Black>
 MoveEntry* defences(const Position& pos, MoveEntry* out) {
   MoveSink sink(out, MAX_GENERATED_MOVES);
   DefenceGenerator<Own, Black>(pos, sink).run();
@@ -291,17 +291,17 @@ MoveEntry* defences(const Position& pos, MoveEntry* out) {
 }  // namespace
 
 MoveEntry* generateDefences(const Position& pos, MoveEntry* out) {
-  return forMover(pos, [&]<int Own, bool Black>() { return defences<Own, Black>(pos, out); });
+  return forMover(pos, [&]<Colour Own, bool Black>() { return defences<Own, Black>(pos, out); });
 }
 
 MoveEntry* addThreeDefences(const Position& pos, Move entry, MoveEntry* out) {
   // At most 4 directions x 2 passed-on squares x 3 other directions x 10 cells.
   constexpr int MAX_THREE_DEFENCES = 4 * 2 * 3 * 10;
   MoveSink sink(out, MAX_THREE_DEFENCES);
-  if (pos.blackIndex() == 1)
-    pushThreeDefences<0>(pos, squareOf(entry), sink);
+  if (pos.black() == Colour::O)
+    pushThreeDefences<Colour::X>(pos, squareOf(entry), sink);
   else
-    pushThreeDefences<1>(pos, squareOf(entry), sink);
+    pushThreeDefences<Colour::O>(pos, squareOf(entry), sink);
   return sink.cur;
 }
 

@@ -37,27 +37,27 @@ struct MoveSink {
   }
 };
 
-// Runs a generator written over the mover's colour index and whether the
-// mover is Black: returns f.template operator()<Own, Black>() for the side to
-// move, e.g. forMover(pos, [&]<int Own, bool Black>() { return gen<Own, Black>(pos, out); }).
+// Runs a generator written over the mover's colour and whether the mover is
+// Black: returns f.template operator()<Own, Black>() for the side to move,
+// e.g. forMover(pos, [&]<Colour Own, bool Black>() { return gen<Own, Black>(pos, out); }).
 template <class F>
 inline MoveEntry* forMover(const Position& pos, F&& f) {
-  const int mover = pos.moverIndex();
-  const bool black = pos.blackIndex() == mover;
-  if (mover == 0) return black ? f.template operator()<0, true>() : f.template operator()<0, false>();
-  return black ? f.template operator()<1, true>() : f.template operator()<1, false>();
+  const bool black = pos.blackToMove();
+  if (pos.sideToMove() == Colour::X)
+    return black ? f.template operator()<Colour::X, true>() : f.template operator()<Colour::X, false>();
+  return black ? f.template operator()<Colour::O, true>() : f.template operator()<Colour::O, false>();
 }
 
 // A threat entry turned into the mover's move: colour replaced, rest kept.
-template <int Mover>
+template <Colour Mover>
 constexpr Move entryMove(Move entry) {
-  return (entry & ~COLOUR_MASK) | colourBitsOf(Mover);
+  return (entry & ~COLOUR_MASK) | bitsOf(Mover);
 }
 
 // A move carrying only square and colour (and optionally a direction).
-template <int Mover>
+template <Colour Mover>
 constexpr Move plainMove(Square s, int direction = 0) {
-  return s | colourBitsOf(Mover) | uint32_t(direction) << 12;
+  return s | bitsOf(Mover) | uint32_t(direction) << 12;
 }
 
 inline Square centreSquare(const Position& pos) { return makeSquare(pos.width() / 2, pos.height() / 2); }
@@ -78,7 +78,7 @@ inline void forEachCandidate(const Position& pos, F&& f) {
 }
 
 // Every candidate square for the mover (the centre on an empty board).
-template <int Mover>
+template <Colour Mover>
 inline void pushAllCandidates(const Position& pos, MoveSink& out) {
   if (pos.stoneCount() == 0) {
     out.push(plainMove<Mover>(centreSquare(pos)));
@@ -95,7 +95,7 @@ enum class IfAllForbidden : bool { REMOVE, KEEP };
 // Removes, keeping the order, every move in [begin, end) on a square
 // forbidden to the mover (class 1), except as `ifAll` says. Returns the new
 // end.
-inline MoveEntry* removeForbidden(const Position& pos, int mover, MoveEntry* begin, MoveEntry* end,
+inline MoveEntry* removeForbidden(const Position& pos, Colour mover, MoveEntry* begin, MoveEntry* end,
                                   IfAllForbidden ifAll) {
   if (ifAll == IfAllForbidden::KEEP && end - begin == forbiddenTotal(pos)) return end;
   if (pos.classCount(mover, CLASS_FORBIDDEN) == 0) return end;

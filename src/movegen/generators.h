@@ -64,9 +64,9 @@ MoveEntry* generateThreats(const Position& pos, MoveEntry* out);
 // of them is forbidden. The centre on an empty board.
 MoveEntry* generateQuiets(const Position& pos, MoveEntry* out);
 
-// Candidate squares whose class for colour `colourIndex` (0 X, 1 O) is at most
-// 2, with that colour, unfiltered (a White mover; root and commands).
-MoveEntry* generateQuietsUnfiltered(const Position& pos, int colourIndex, MoveEntry* out);
+// Candidate squares whose class for `colour` is at most 2, with that colour,
+// unfiltered (a White mover; root and commands).
+MoveEntry* generateQuietsUnfiltered(const Position& pos, Colour colour, MoveEntry* out);
 
 // White mover's answers to a Black double-three point: the squares around
 // Black's open threes through the entry's square that would give Black a

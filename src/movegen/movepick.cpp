@@ -66,7 +66,7 @@ bool MovePicker::acceptRefutation(Move m) {
 // a five, and its highest such class is at least the opponent's highest, the
 // threat moves are all that matter.
 bool MovePicker::threatsSuffice() const {
-  const int us = pos_.moverIndex(), them = 1 - us;
+  const Colour us = pos_.sideToMove(), them = opponent(us);
   for (int cls = CLASS_FIVE; cls >= CLASS_WIN_FOUR; --cls) {
     if (pos_.classCount(us, cls) > 0) return true;
     if (pos_.classCount(them, cls) > 0) return false;
@@ -110,8 +110,8 @@ Move MovePicker::nextMove(bool skipQuiets) {
     case GENERATE_QUIETS:
       if (skipQuiets) return MOVE_NONE;
       current_ = moves_;
-      end_ = pos_.moverIndex() == pos_.blackIndex() ? generateQuiets(pos_, moves_)
-                                                     : generateQuietsUnfiltered(pos_, pos_.moverIndex(), moves_);
+      end_ = pos_.blackToMove() ? generateQuiets(pos_, moves_)
+                                : generateQuietsUnfiltered(pos_, pos_.sideToMove(), moves_);
       scoreMoves();
       stage_ = QUIETS;
       [[fallthrough]];
@@ -127,8 +127,9 @@ Move MovePicker::nextMove(bool skipQuiets) {
     case GENERATE_DEFENCES:
       startTried();
       current_ = moves_;
-      end_ = pos_.classCount(0, CLASS_FIVE) + pos_.classCount(1, CLASS_FIVE) == 0 ? generateDefences(pos_, moves_)
-                                                                                   : moves_;
+      end_ = pos_.classCount(Colour::X, CLASS_FIVE) + pos_.classCount(Colour::O, CLASS_FIVE) == 0
+                 ? generateDefences(pos_, moves_)
+                 : moves_;
       scoreMoves();
       stage_ = DEFENCES;
       [[fallthrough]];

@@ -9,7 +9,7 @@ namespace {
 
 // Black's forbidden squares are removed (unless all are forbidden); a White
 // mover's list is not filtered.
-template <int Mover, bool Black>
+template <Colour Mover, bool Black>
 MoveEntry* quiets(const Position& pos, MoveEntry* out) {
   MoveSink sink(out, MAX_GENERATED_MOVES);
   if (pos.stoneCount() == 0) {
@@ -26,12 +26,12 @@ MoveEntry* quiets(const Position& pos, MoveEntry* out) {
 }  // namespace
 
 MoveEntry* generateQuiets(const Position& pos, MoveEntry* out) {
-  return forMover(pos, [&]<int Own, bool Black>() { return quiets<Own, Black>(pos, out); });
+  return forMover(pos, [&]<Colour Own, bool Black>() { return quiets<Own, Black>(pos, out); });
 }
 
-MoveEntry* generateQuietsUnfiltered(const Position& pos, int colourIndex, MoveEntry* out) {
+MoveEntry* generateQuietsUnfiltered(const Position& pos, Colour colour, MoveEntry* out) {
   constexpr bool UNFILTERED = false;  // generated as for a White mover
-  return colourIndex == 0 ? quiets<0, UNFILTERED>(pos, out) : quiets<1, UNFILTERED>(pos, out);
+  return colour == Colour::X ? quiets<Colour::X, UNFILTERED>(pos, out) : quiets<Colour::O, UNFILTERED>(pos, out);
 }
 
 }  // namespace tavlik

@@ -9,13 +9,13 @@ namespace tavlik {
 
 namespace {
 
-template <int Own, bool Black>
+template <Colour Own, bool Black>
 class ThreatGenerator {
  public:
   ThreatGenerator(const Position& pos, MoveSink& out)
       : pos_(pos),
         out_(out),
-        own_(pos.state().classCount[Own]),
+        own_(pos.state().classCount[index(Own)]),
         ownList_(pos.threats(Own)),
         oppList_(pos.threats(Opp)) {}
 
@@ -37,7 +37,7 @@ class ThreatGenerator {
   }
 
  private:
-  static constexpr int Opp = 1 - Own;
+  static constexpr Colour Opp = opponent(Own);
 
   template <class P>
   void copyOwn(P&& pred) {
@@ -99,7 +99,7 @@ class ThreatGenerator {
   const ThreatList& oppList_;
 };
 
-template <int Own, bool Black>
+template <Colour Own, bool Black>
 MoveEntry* threats(const Position& pos, MoveEntry* out) {
   MoveSink sink(out, MAX_GENERATED_MOVES);
   ThreatGenerator<Own, Black>(pos, sink).run();
@@ -110,7 +110,7 @@ MoveEntry* threats(const Position& pos, MoveEntry* out) {
 }  // namespace
 
 MoveEntry* generateThreats(const Position& pos, MoveEntry* out) {
-  return forMover(pos, [&]<int Own, bool Black>() { return threats<Own, Black>(pos, out); });
+  return forMover(pos, [&]<Colour Own, bool Black>() { return threats<Own, Black>(pos, out); });
 }
 
 }  // namespace tavlik

@@ -18,7 +18,7 @@ namespace {
 // the squares are collected once and read back in square order.
 std::bitset<SQUARE_SPACE> forbiddenSquares(const Position& pos) {
   std::bitset<SQUARE_SPACE> forbidden;
-  const int black = pos.blackIndex();
+  const Colour black = pos.black();
   if (pos.classCount(black, CLASS_FORBIDDEN) == 0) return forbidden;
   const ThreatList& list = pos.threats(black);
   for (uint32_t i = 0; i < list.count; ++i)
@@ -56,9 +56,10 @@ enum class FiveLength : bool { AtLeastFive, ExactlyFive };
 // Whether `colour` has a line of five or more stones on the board, or, with
 // ExactlyFive, a line of exactly five. Read from the stones themselves: the
 // pattern tables mark a square of a Black overline like one of a five.
-bool hasFive(const Position& pos, uint32_t colour, FiveLength length) {
+bool hasFive(const Position& pos, Colour colour, FiveLength length) {
   const int w = pos.width(), h = pos.height();
-  auto holds = [&](int x, int y) { return x >= 0 && y >= 0 && x < w && y < h && pos.cell(makeSquare(x, y)) == colour; };
+  const uint32_t stone = bitsOf(colour);
+  auto holds = [&](int x, int y) { return x >= 0 && y >= 0 && x < w && y < h && pos.cell(makeSquare(x, y)) == stone; };
   constexpr int STEP[4][2] = {{1, 0}, {0, 1}, {1, 1}, {1, -1}};
   for (int x = 0; x < w; ++x)
     for (int y = 0; y < h; ++y) {
@@ -87,10 +88,8 @@ std::string forbidReasonText(const Position& pos) {
 }
 
 std::string_view gameResult(const Position& pos) {
-  const uint32_t black = pos.blackOwner();
-  const uint32_t white = black == COLOUR_X ? COLOUR_O : COLOUR_X;
-  const bool blackFive = hasFive(pos, black, FiveLength::ExactlyFive);
-  const bool whiteFive = hasFive(pos, white, FiveLength::AtLeastFive);
+  const bool blackFive = hasFive(pos, pos.black(), FiveLength::ExactlyFive);
+  const bool whiteFive = hasFive(pos, opponent(pos.black()), FiveLength::AtLeastFive);
   if (blackFive != whiteFive) return blackFive ? "BLACK" : "WHITE";
   // Both (a board set up that way): the side that moved last made its five.
   if (blackFive) return (pos.stoneCount() - pos.blockCount()) % 2 == 1 ? "BLACK" : "WHITE";

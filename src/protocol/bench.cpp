@@ -40,13 +40,13 @@ std::optional<Move> parseStone(std::string_view word) {
   const auto [end, error] = std::from_chars(row.data(), row.data() + row.size(), y);
   if (error != std::errc() || end != row.data() + row.size()) return std::nullopt;
   if (x < 0 || x >= BENCH_BOARD_SIZE || y < 0 || y >= BENCH_BOARD_SIZE) return std::nullopt;
-  return makeMove(makeSquare(x, y), word[0] == 'X' ? COLOUR_X : COLOUR_O);
+  return makeMove(makeSquare(x, y), word[0] == 'X' ? Colour::X : Colour::O);
 }
 
 std::unique_ptr<Position> setUp(const BenchBoard& board) {
   auto pos = std::make_unique<Position>(BENCH_BOARD_SIZE, BENCH_BOARD_SIZE);  // X is Black
   for (Move m : board.stones) pos->makeMove(m);
-  pos->setSideToMove(1);
+  pos->setSideToMove(Colour::X);
   pos->state().score = 0;
   return pos;
 }
@@ -147,7 +147,7 @@ void handleBench(Engine& engine, std::string_view arguments) {
   if (!word.empty()) words.push_back(word);
   runBench(engine.search, benchLimit(words));
   // The benchmark's boards have X as Black; the game may not.
-  selectPatternSet(engine.position->blackOwner());
+  selectPatternSet(engine.position->black());
 }
 
 }  // namespace tavlik

@@ -54,7 +54,7 @@ void handleRestart(Engine& engine) {
 }
 
 void handleBegin(Engine& engine) {
-  selectBlack(engine, COLOUR_X);
+  selectBlack(engine, Colour::X);
   resetGameMemory(engine);
   startSearch(engine);
 }
@@ -64,7 +64,7 @@ void handleTurn(Engine& engine, std::string_view arguments) {
   const bool placed = p && playOpponent(engine, p->x, p->y);
   // After a refused point the opponent may still be to move: searching then
   // would play the opponent's stone as ours.
-  if (placed || engine.position->sideToMove() == 1) startSearch(engine);
+  if (placed || engine.position->sideToMove() == Colour::X) startSearch(engine);
 }
 
 void handlePlay(Engine& engine, std::string_view arguments) {
@@ -72,7 +72,8 @@ void handlePlay(Engine& engine, std::string_view arguments) {
 }
 
 void handleTakeBack(Engine& engine, std::string_view arguments) {
-  if (const std::optional<Point> p = parsePoint(engine, arguments)) takeBack(engine, p->x, p->y, COLOUR_X, SendOk::Yes);
+  if (const std::optional<Point> p = parsePoint(engine, arguments))
+    takeBack(engine, p->x, p->y, Colour::X, SendOk::Yes);
 }
 
 void handleBoard(Engine& engine, AfterBoard then) {
@@ -89,9 +90,9 @@ bool readBoard(Engine& engine) {
   std::string line;
   while (engine.readLine(line)) {
     if (saysDone(line)) {
-      if (firstStone) selectBlack(engine, COLOUR_X);
+      if (firstStone) selectBlack(engine, Colour::X);
       pos.setOpeningCount(pos.stoneCount());
-      pos.setSideToMove(1);
+      pos.setSideToMove(Colour::X);
       return true;
     }
     const std::vector<int64_t> n = parseNumberList(line);
@@ -102,9 +103,9 @@ bool readBoard(Engine& engine) {
     }
     const int64_t who = n[2];
     if (who == 1 || who == 2) {
-      const uint32_t owner = who == 1 ? COLOUR_X : COLOUR_O;
+      const Colour owner = who == 1 ? Colour::X : Colour::O;
       if (firstStone) selectBlack(engine, owner);
-      playStone(engine, n[0], n[1], owner);
+      playStone(engine, n[0], n[1], bitsOf(owner));
       firstStone = false;
     } else if (who == 3) {
       playStone(engine, n[0], n[1], COLOUR_BLOCK);

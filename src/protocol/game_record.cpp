@@ -34,11 +34,11 @@ uint64_t moveListIndex(const Position& pos, Square s) {
 // order, leaving out the one at index `skip` (none when it is past the end).
 // The side to move carries over; so does the opening count, bounded by the
 // new stone count.
-void replayGame(Position& pos, uint32_t black, uint64_t skip) {
+void replayGame(Position& pos, Colour black, uint64_t skip) {
   uint32_t moves[MAX_MOVE_LIST];
   const uint64_t count = pos.stoneCount();
   std::copy_n(pos.moveList(), count, moves);
-  const int side = pos.sideToMove();
+  const Colour side = pos.sideToMove();
   const uint64_t opening = pos.openingCount();
 
   pos.reset(black);
@@ -65,23 +65,23 @@ bool playOwn(Engine& engine, int64_t x, int64_t y) { return playStone(engine, x,
 
 bool playOpponent(Engine& engine, int64_t x, int64_t y) { return playStone(engine, x, y, COLOUR_O); }
 
-void takeBack(Engine& engine, int x, int y, uint32_t owner, SendOk reply) {
+void takeBack(Engine& engine, int x, int y, Colour owner, SendOk reply) {
   Position& pos = *engine.position;
   if (!onBoard(pos, x, y) || pos.isEmpty(makeSquare(x, y))) {
     engine.sendTakebackError(x, y, 0);
     return;
   }
-  const int side = pos.sideToMove();
+  const Colour side = pos.sideToMove();
   const uint64_t index = moveListIndex(pos, makeSquare(x, y));
   if (index + 1 == pos.stoneCount()) {
     pos.undoMove();
     pos.setOpeningCount(std::min(pos.openingCount(), pos.stoneCount()));
   } else {
-    replayGame(pos, pos.blackOwner(), index);
+    replayGame(pos, pos.black(), index);
   }
   // Undoing a move passes the turn back; the engine taking back its own
   // stone keeps the turn it had.
-  pos.setSideToMove(owner == COLOUR_X ? side : side ^ 1);
+  pos.setSideToMove(owner == Colour::X ? side : opponent(side));
   if (reply == SendOk::Yes) engine.sendText("OK");
 }
 
@@ -92,9 +92,9 @@ void newBoard(Engine& engine, int width, int height, SendOk reply) {
   if (reply == SendOk::Yes) engine.sendText("OK");
 }
 
-void selectBlack(Engine& engine, uint32_t owner) {
+void selectBlack(Engine& engine, Colour owner) {
   Position& pos = *engine.position;
-  if (pos.blackOwner() != owner)
+  if (pos.black() != owner)
     replayGame(pos, owner, pos.stoneCount());
   else
     selectPatternSet(owner);

@@ -13,9 +13,7 @@ namespace tavlik {
 
 int64_t legalMoveCount(const Position& pos) {
   const int64_t empty = int64_t(pos.width()) * pos.height() - int64_t(pos.stoneCount());
-  // Side to move 1 is X; colour index 0 is X.
-  const bool blackToMove = (pos.sideToMove() == 1) == (pos.blackIndex() == 0);
-  return blackToMove ? empty - pos.classCount(pos.blackIndex(), CLASS_FORBIDDEN) : empty;
+  return pos.blackToMove() ? empty - pos.classCount(pos.black(), CLASS_FORBIDDEN) : empty;
 }
 
 // The count stays in force for later searches; a bad count keeps the old one

@@ -77,7 +77,8 @@ SearchLimits moveRequestLimits(const Engine& engine) {
 // A Black overline wins nothing, but the search sees a five there and has no
 // move to offer either.
 bool gameIsOver(const Position& pos) {
-  return gameResult(pos) != "NONE" || pos.classCount(0, CLASS_FIVE) > 0 || pos.classCount(1, CLASS_FIVE) > 0;
+  return gameResult(pos) != "NONE" || pos.classCount(Colour::X, CLASS_FIVE) > 0 ||
+         pos.classCount(Colour::O, CLASS_FIVE) > 0;
 }
 
 void startSearch(Engine& engine) {

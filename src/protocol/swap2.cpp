@@ -42,7 +42,7 @@ Move searchAndTakeBack(Engine& engine, const Position& root, const SearchLimits&
   startThinking(engine.search, root, limits, &engine, false);
   engine.waitForSearchFinished();
   const Move m = engine.search.resultMove();
-  if (moveKey(m) != 0) takeBack(engine, squareX(m), squareY(m), COLOUR_X, SendOk::No);
+  if (moveKey(m) != 0) takeBack(engine, squareX(m), squareY(m), Colour::X, SendOk::No);
   return m;
 }
 
@@ -60,7 +60,7 @@ void answer(Engine& engine, const SearchOutcome& outcome) {
 }
 
 bool eligible(const Position& pos, Square s) {
-  return pos.isEmpty(s) && !(pos.blackOwner() == COLOUR_O && pos.squareClass(s, 1) == CLASS_FORBIDDEN);
+  return pos.isEmpty(s) && !(pos.black() == Colour::O && pos.squareClass(s, Colour::O) == CLASS_FORBIDDEN);
 }
 
 bool anyEligible(const Position& pos) {
@@ -133,7 +133,7 @@ void decideThreeStones(Engine& engine) {
     engine.position->exchangeColours();
     const std::optional<Move> f = findBalancingMove(engine);
     engine.position->exchangeColours();
-    takeBack(engine, bx, by, COLOUR_X, SendOk::No);
+    takeBack(engine, bx, by, Colour::X, SendOk::No);
     if (f) {
       playOpponent(engine, bx, by);
       playOwn(engine, squareX(*f), squareY(*f));
@@ -231,7 +231,7 @@ std::optional<Move> findBalancingMove(Engine& engine) {
     limits.startTime = now();
     board->copyFrom(*engine.position);
     board->addBoundingBox();
-    board->setSideToMove(1);
+    board->setSideToMove(Colour::X);
     searchAndTakeBack(engine, *board, limits);
     searched = true;
     candidates = balancedMoves(engine.search.resultMoves(), depth);
@@ -288,7 +288,7 @@ bool handleSwap2Board(Engine& engine) {
       resetGameMemory(engine);
       return true;
     }
-    if (stones == 0) selectBlack(engine, COLOUR_O);
+    if (stones == 0) selectBlack(engine, Colour::O);
     if (engine.position->stoneCount() % 2 == 1)
       playOwn(engine, n[0], n[1]);
     else
@@ -299,7 +299,7 @@ bool handleSwap2Board(Engine& engine) {
   resetGameMemory(engine);
   switch (stones) {
     case 0:
-      selectBlack(engine, COLOUR_X);
+      selectBlack(engine, Colour::X);
       engine.position->setOpeningCount(engine.position->stoneCount());
       proposeOpening(engine);
       break;

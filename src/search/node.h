@@ -63,7 +63,7 @@ inline Move playableTableMove(const Position& pos, Move m) {
 
 // A move the side to move may not play: Black on a forbidden square.
 inline bool forbiddenForMover(const Position& pos, Move m) {
-  return pos.moverIndex() == pos.blackIndex() && pos.squareClass(squareOf(m), pos.moverIndex()) == CLASS_FORBIDDEN;
+  return pos.blackToMove() && pos.squareClass(squareOf(m), pos.sideToMove()) == CLASS_FORBIDDEN;
 }
 
 // The position the pending move leads to, when the threat assessment decides

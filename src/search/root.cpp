@@ -17,12 +17,14 @@ namespace tavlik {
 
 namespace {
 
-bool fiveStands(const Position& pos) { return pos.classCount(0, CLASS_FIVE) + pos.classCount(1, CLASS_FIVE) > 0; }
+bool fiveStands(const Position& pos) {
+  return pos.classCount(Colour::X, CLASS_FIVE) + pos.classCount(Colour::O, CLASS_FIVE) > 0;
+}
 
 // Whether the opponent holds a winning class (8, 9 or 10) above every winning
 // class the mover holds.
 bool moverNeedsQuiets(const Position& pos) {
-  const int us = pos.moverIndex(), them = 1 - us;
+  const Colour us = pos.sideToMove(), them = opponent(us);
   bool moverHasWin = false;
   for (int cls = CLASS_WIN_FOUR; cls <= CLASS_FIVE; ++cls) moverHasWin |= pos.classCount(us, cls) > 0;
   if (!moverHasWin) return true;
@@ -50,7 +52,7 @@ std::vector<Move> withoutDuplicates(const MoveEntry* first, const MoveEntry* las
 // centre still leaves a move, every other square nearest the centre first.
 std::vector<Move> fallbackMoves(const Position& pos) {
   std::vector<Move> moves;
-  const uint32_t colour = pos.moverColour();
+  const Colour colour = pos.sideToMove();
   if (pos.stoneCount() == 0) {
     const int cx = pos.width() / 2, cy = pos.height() / 2;
     for (int x = 0; x < pos.width(); ++x)
@@ -66,10 +68,10 @@ std::vector<Move> fallbackMoves(const Position& pos) {
       const Square s = makeSquare(x, y);
       if (pos.isEmpty(s) && pos.inCandidateArea(s)) moves.push_back(makeMove(s, colour));
     }
-  if (pos.moverIndex() == pos.blackIndex()) {
-    const size_t forbidden = size_t(pos.classCount(0, CLASS_FORBIDDEN) + pos.classCount(1, CLASS_FORBIDDEN));
+  if (pos.blackToMove()) {
+    const size_t forbidden = size_t(forbiddenTotal(pos));
     if (moves.size() != forbidden)
-      std::erase_if(moves, [&](Move m) { return pos.squareClass(squareOf(m), pos.moverIndex()) == CLASS_FORBIDDEN; });
+      std::erase_if(moves, [&](Move m) { return pos.squareClass(squareOf(m), colour) == CLASS_FORBIDDEN; });
   }
   return moves;
 }
@@ -96,10 +98,10 @@ std::vector<Move> candidateMoves(Position& pos) {
   } else {
     end = generateThreats(pos, buffer);
     if (moverNeedsQuiets(pos)) {
-      if (pos.moverIndex() == pos.blackIndex())
+      if (pos.blackToMove())
         end = generateQuiets(pos, end);
       else if (!forbiddenPointWin(pos))
-        end = generateQuietsUnfiltered(pos, pos.moverIndex(), end);
+        end = generateQuietsUnfiltered(pos, pos.sideToMove(), end);
     }
   }
   return withoutDuplicates(buffer, end);

@@ -23,9 +23,9 @@ enum NodeType { NON_PV, PV };
 // The mover's threat class: 7 or more, or a double three while it cannot make
 // a four.
 bool bigThreat(const Position& pos, Move m) {
-  const int us = pos.moverIndex();
+  const Colour us = pos.sideToMove();
   const int cls = pos.squareClass(squareOf(m), us);
-  return cls >= CLASS_FOUR_THREE || (cls == CLASS_DOUBLE_THREE && !pos.state().canFour[us]);
+  return cls >= CLASS_FOUR_THREE || (cls == CLASS_DOUBLE_THREE && !pos.state().canFour[index(us)]);
 }
 
 void rewardPrevious(StackEntry* ss, int bonus) {
@@ -35,9 +35,9 @@ void rewardPrevious(StackEntry* ss, int bonus) {
 
 // Whether the opponent, moving instead of us, would have to defend.
 bool opponentMustDefend(Position& pos) {
-  pos.setSideToMove(1 - pos.sideToMove());
+  pos.setSideToMove(opponent(pos.sideToMove()));
   const bool result = mustDefend(pos);
-  pos.setSideToMove(1 - pos.sideToMove());
+  pos.setSideToMove(opponent(pos.sideToMove()));
   return result;
 }
 

@@ -5,7 +5,7 @@
 namespace tavlik {
 
 bool threatMoveFlag(const Position& pos, Move move, bool threatened) {
-  const int m = pos.moverIndex(), q = 1 - m;
+  const Colour m = pos.sideToMove(), q = opponent(m);
   // 1. A square of class 3 or less makes no threat worth the name.
   if (pos.squareClass(squareOf(move), m) <= CLASS_THREE) return false;
 
@@ -15,7 +15,7 @@ bool threatMoveFlag(const Position& pos, Move move, bool threatened) {
   const bool mHasDoubleThree = pos.classCount(m, CLASS_DOUBLE_THREE) > 0;
   const bool highestAhead = (topM ? 31 - __builtin_clz(topM) : -1) >= (topQ ? 31 - __builtin_clz(topQ) : -1);
   if (highestAhead && (topM != 0 || (mHasDoubleThree && !canFour(pos, q)) ||
-                       (pos.blackIndex() == q && forbiddenTotal(pos) > 0 && canFour(pos, m) &&
+                       (pos.black() == q && forbiddenTotal(pos) > 0 && canFour(pos, m) &&
                         forbiddenListTest(pos, pos.threats(q), m))))
     return !threatened;
 

@@ -6,15 +6,15 @@ namespace tavlik {
 
 namespace {
 
-template <int Own>
+template <Colour Own>
 int assess(Position& pos);
 
 // Play an own stone on s, assess the position for the opponent, take it back.
-template <int Own>
+template <Colour Own>
 int tryMove(Position& pos, Square s) {
-  const Move m = makeMove(s, colourBitsOf(Own));
+  const Move m = makeMove(s, Own);
   pos.makeMove(m);
-  const int r = assess<1 - Own>(pos);
+  const int r = assess<opponent(Own)>(pos);
   pos.undoMove();
   return r;
 }
@@ -24,9 +24,9 @@ constexpr int oneStepAway(int r) { return r < 0 ? -r + 1 : r > 0 ? -r - 1 : 0; }
 
 // The side to move (colour `White`) can make a four that Black cannot block,
 // because its five-point (or the four's own square) is forbidden to Black.
-template <int White>
+template <Colour White>
 bool forbiddenPointWinFor(const Position& pos) {
-  constexpr int Black = 1 - White;
+  constexpr Colour Black = opponent(White);
   if (forbiddenTotal(pos) == 0 || !canFour(pos, White)) return false;
   const ThreatList& blackList = pos.threats(Black);
   for (uint32_t i = 0; i < blackList.count; ++i) {
@@ -42,7 +42,7 @@ bool forbiddenPointWinFor(const Position& pos) {
 // Block each of the opponent's winning-four squares that `blocks` selects and
 // see whether the position then holds. Returns 0 when some block holds, else
 // the slowest loss found, capped at -5.
-template <int Own, class Blocks>
+template <Colour Own, class Blocks>
 int tryBlocks(Position& pos, const ThreatList& oppList, Blocks&& blocks) {
   int result = -5;
   for (uint32_t i = 0; i < oppList.count; ++i) {
@@ -57,9 +57,9 @@ int tryBlocks(Position& pos, const ThreatList& oppList, Blocks&& blocks) {
 
 // The opponent can answer one of our four-threes by a four of its own on the
 // four's blocking point (for White, one that is not forbidden to Black).
-template <int Own>
+template <Colour Own>
 bool fourThreeAnswered(const Position& pos, bool ownBlack) {
-  constexpr int Opp = 1 - Own;
+  constexpr Colour Opp = opponent(Own);
   const ThreatList& ownList = pos.threats(Own);
   const ThreatList& oppList = pos.threats(Opp);
   const auto spoils = [&](Move o) {
@@ -77,7 +77,7 @@ bool fourThreeAnswered(const Position& pos, bool ownBlack) {
 
 // Play each own four-three in turn; the first that leaves the opponent lost
 // gives our win, one ply further. 0 when none does.
-template <int Own>
+template <Colour Own>
 int fourThreeWin(Position& pos) {
   const ThreatList& ownList = pos.threats(Own);
   for (uint32_t i = 0; i < ownList.count; ++i) {
@@ -89,14 +89,14 @@ int fourThreeWin(Position& pos) {
   return 0;
 }
 
-template <int Own>
+template <Colour Own>
 int assess(Position& pos) {
-  constexpr int Opp = 1 - Own;
+  constexpr Colour Opp = opponent(Own);
   const StateRecord& st = pos.state();
-  const int16_t* own = st.classCount[Own];
-  const int16_t* opp = st.classCount[Opp];
-  const ThreatList& oppList = st.threats[Opp];
-  const bool ownBlack = pos.blackIndex() == Own;
+  const int16_t* own = st.classCount[index(Own)];
+  const int16_t* opp = st.classCount[index(Opp)];
+  const ThreatList& oppList = st.threats[index(Opp)];
+  const bool ownBlack = pos.black() == Own;
 
   // Steps 1-4. Fives on the board and five-points.
   if (own[CLASS_FIVE] > 0) return 1;
@@ -118,8 +118,8 @@ int assess(Position& pos) {
   // Step 6. Own winning four.
   if (own[CLASS_WIN_FOUR] > 0) return 4;
 
-  const bool ownFour = st.canFour[Own] != 0;
-  const bool oppFour = st.canFour[Opp] != 0;
+  const bool ownFour = st.canFour[index(Own)] != 0;
+  const bool oppFour = st.canFour[index(Opp)] != 0;
   const bool afterRenjuStep = ownBlack && own[CLASS_FORBIDDEN] > 0;
 
   // Step 7. Renju: Black with forbidden points must block open fours by hand;
@@ -153,26 +153,27 @@ int assess(Position& pos) {
 
 }  // namespace
 
-int assessThreats(Position& pos) { return pos.moverIndex() == 0 ? assess<0>(pos) : assess<1>(pos); }
-
-bool forbiddenPointWin(const Position& pos) {
-  const int mover = pos.moverIndex();
-  if (pos.blackIndex() == mover) return false;
-  return mover == 0 ? forbiddenPointWinFor<0>(pos) : forbiddenPointWinFor<1>(pos);
+int assessThreats(Position& pos) {
+  return pos.sideToMove() == Colour::X ? assess<Colour::X>(pos) : assess<Colour::O>(pos);
 }
 
-bool forbiddenListTest(const Position& pos, const ThreatList& blackList, int whiteIndex) {
+bool forbiddenPointWin(const Position& pos) {
+  if (pos.blackToMove()) return false;
+  return pos.sideToMove() == Colour::X ? forbiddenPointWinFor<Colour::X>(pos) : forbiddenPointWinFor<Colour::O>(pos);
+}
+
+bool forbiddenListTest(const Position& pos, const ThreatList& blackList, Colour white) {
   for (uint32_t i = 0; i < blackList.count; ++i) {
     const Move e = blackList.entries[i];
     if (classOf(e) != CLASS_FORBIDDEN) continue;
     for (int d = 0; d < DIRECTIONS; ++d)
-      if (lineKind(pos, squareOf(e), d, whiteIndex) == KIND_FOUR) return true;
+      if (lineKind(pos, squareOf(e), d, white) == KIND_FOUR) return true;
   }
   return false;
 }
 
 bool mustDefend(const Position& pos) {
-  const int m = pos.moverIndex(), q = 1 - m;
+  const Colour m = pos.sideToMove(), q = opponent(m);
   const unsigned topM = topClasses(pos, m), topQ = topClasses(pos, q);
   const bool mHasDoubleThree = pos.classCount(m, CLASS_DOUBLE_THREE) > 0;
   const bool qHasDoubleThree = pos.classCount(q, CLASS_DOUBLE_THREE) > 0;
@@ -183,7 +184,7 @@ bool mustDefend(const Position& pos) {
   if (topM >= (topQ & ~topM)) {
     if (topM != 0) return false;
     if (mHasDoubleThree && !canFour(pos, q)) return false;
-    if (pos.blackIndex() == q && forbiddenExist && canFour(pos, m) && forbiddenListTest(pos, pos.threats(q), m))
+    if (pos.black() == q && forbiddenExist && canFour(pos, m) && forbiddenListTest(pos, pos.threats(q), m))
       return false;
   }
   // 2-3. The opponent's top threat decides.
@@ -192,7 +193,7 @@ bool mustDefend(const Position& pos) {
   // 4. An opponent double three that we cannot outpace with a four.
   if (qHasDoubleThree && !canFour(pos, m) && !mHasDoubleThree) return true;
   // 5. Black facing a White four through one of its forbidden points.
-  if (pos.blackIndex() == m && forbiddenExist && canFour(pos, q)) return forbiddenListTest(pos, pos.threats(m), q);
+  if (pos.black() == m && forbiddenExist && canFour(pos, q)) return forbiddenListTest(pos, pos.threats(m), q);
   return false;
 }
 

@@ -12,7 +12,7 @@
 // Wins come back as 1, 2, 4, 6 or odd values above 6 (a four-three chain),
 // losses as -1, -3, -5 or below.
 //
-// Colour index 0 is X, 1 is O. "Own" is the side to move, "opp" the other.
+// "Own" is the side to move, "opp" the other.
 // All functions run on the thread that owns the Position; assessThreats makes
 // and takes back moves on it and leaves it exactly as it found it.
 #pragma once
@@ -35,7 +35,7 @@ bool mustDefend(const Position& pos);
 bool forbiddenPointWin(const Position& pos);
 
 // True when `blackList` holds an entry of class 1 (a Black-forbidden square)
-// through which colour `whiteIndex` has a four line (line kind 2).
-bool forbiddenListTest(const Position& pos, const ThreatList& blackList, int whiteIndex);
+// through which `white` has a four line (line kind 2).
+bool forbiddenListTest(const Position& pos, const ThreatList& blackList, Colour white);
 
 }  // namespace tavlik

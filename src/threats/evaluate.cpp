@@ -6,17 +6,17 @@ namespace tavlik {
 
 namespace {
 
-int weightedClasses(const Position& pos, int colourIndex, const int (&weight)[8]) {
+int weightedClasses(const Position& pos, Colour colour, const int (&weight)[8]) {
   int sum = 0;
   for (int k = CLASS_THREE_TWO; k <= CLASS_FIVE_POINT; ++k)
-    sum += weight[k - CLASS_THREE_TWO] * pos.classCount(colourIndex, k);
+    sum += weight[k - CLASS_THREE_TWO] * pos.classCount(colour, k);
   return sum;
 }
 
 // What Black's forbidden squares are worth to White, summed over the entries
 // of Black's threat list that carry class 1 and the four directions of each.
 int forbiddenSquaresValue(const Position& pos) {
-  const int black = pos.blackIndex(), white = 1 - black;
+  const Colour black = pos.black(), white = opponent(black);
   const ThreatList& list = pos.threats(black);
   int total = 0;
   for (uint32_t i = 0; i < list.count; ++i) {
@@ -38,13 +38,12 @@ int forbiddenSquaresValue(const Position& pos) {
 }  // namespace
 
 int evaluate(const Position& pos) {
-  const bool xToMove = pos.moverIndex() == 0;
-  int v = weightedClasses(pos, 0, xToMove ? MOVER_CLASS_WEIGHT : WAITING_CLASS_WEIGHT) -
-          weightedClasses(pos, 1, xToMove ? WAITING_CLASS_WEIGHT : MOVER_CLASS_WEIGHT) + pos.state().score;
-  const bool whiteToMove = pos.blackIndex() != pos.moverIndex();
-  if (whiteToMove && forbiddenTotal(pos) > 0) {
+  const bool xToMove = pos.sideToMove() == Colour::X;
+  int v = weightedClasses(pos, Colour::X, xToMove ? MOVER_CLASS_WEIGHT : WAITING_CLASS_WEIGHT) -
+          weightedClasses(pos, Colour::O, xToMove ? WAITING_CLASS_WEIGHT : MOVER_CLASS_WEIGHT) + pos.state().score;
+  if (!pos.blackToMove() && forbiddenTotal(pos) > 0) {
     const int forbidden = forbiddenSquaresValue(pos);
-    v += pos.blackIndex() == 0 ? -forbidden : forbidden;
+    v += pos.black() == Colour::X ? -forbidden : forbidden;
   }
   const int value = 4 * v / 32;
   return xToMove ? value : -value;

@@ -3,7 +3,7 @@
 //
 // A threat entry is a Move-shaped word (see move.h): square, list colour,
 // direction, the line mask and line kind of that direction, and the square's
-// combined class for the list's colour. Colour index 0 is X, 1 is O.
+// combined class for the list's colour.
 #pragma once
 
 #include "board/position.h"
@@ -20,37 +20,31 @@ constexpr int DIRECTION_DY[DIRECTIONS] = {0, 1, -1, 1};
 
 // Number of Black-forbidden squares, counted for both colours as the tables do.
 inline int forbiddenTotal(const Position& pos) {
-  return pos.classCount(0, CLASS_FORBIDDEN) + pos.classCount(1, CLASS_FORBIDDEN);
+  return pos.classCount(Colour::X, CLASS_FORBIDDEN) + pos.classCount(Colour::O, CLASS_FORBIDDEN);
 }
 
 // The classes 7 to 10 that a colour holds, as a 4-bit set: bit 0 class 7
 // (four-three), bit 1 class 8 (winning four), bit 2 class 9 (five-point),
 // bit 3 class 10 (five on the board). Compared as numbers, the larger set has
 // the stronger top threat.
-inline unsigned topClasses(const Position& pos, int colourIndex) {
-  const int16_t* n = pos.state().classCount[colourIndex];
+inline unsigned topClasses(const Position& pos, Colour c) {
+  const int16_t* n = pos.state().classCount[index(c)];
   return unsigned(n[CLASS_FOUR_THREE] > 0) | unsigned(n[CLASS_WIN_FOUR] > 0) << 1 |
          unsigned(n[CLASS_FIVE_POINT] > 0) << 2 | unsigned(n[CLASS_FIVE] > 0) << 3;
 }
 
-inline bool canFour(const Position& pos, int colourIndex) { return pos.state().canFour[colourIndex] != 0; }
+inline bool canFour(const Position& pos, Colour c) { return pos.state().canFour[index(c)] != 0; }
 
-inline int lineCode(const Position& pos, Square s, int d, int colourIndex) {
-  return codeOf(pos.entry(s, d), colourIndex);
-}
-inline uint32_t lineWord(const Position& pos, Square s, int d, int colourIndex) {
-  return wordOf(pos.entry(s, d), colourIndex);
-}
-inline int lineKind(const Position& pos, Square s, int d, int colourIndex) {
-  return wordKind(lineWord(pos, s, d, colourIndex));
-}
+inline int lineCode(const Position& pos, Square s, int d, Colour c) { return codeOf(pos.entry(s, d), c); }
+inline uint32_t lineWord(const Position& pos, Square s, int d, Colour c) { return wordOf(pos.entry(s, d), c); }
+inline int lineKind(const Position& pos, Square s, int d, Colour c) { return wordKind(lineWord(pos, s, d, c)); }
 
 // The colour's line codes at s show a double four: a code 7 in some
 // direction, or fours (codes 10 to 12) in two or more directions.
-inline bool isDoubleFourPoint(const Position& pos, Square s, int colourIndex) {
+inline bool isDoubleFourPoint(const Position& pos, Square s, Colour c) {
   int fours = 0;
   for (int d = 0; d < DIRECTIONS; ++d) {
-    const int code = lineCode(pos, s, d, colourIndex);
+    const int code = lineCode(pos, s, d, c);
     if (code == CODE_DOUBLE_FOUR_LINE) return true;
     fours += code >= CODE_FOUR && code <= CODE_OPEN_FOUR;
   }
@@ -60,9 +54,9 @@ inline bool isDoubleFourPoint(const Position& pos, Square s, int colourIndex) {
 constexpr bool isOpenThree(int code) { return code == CODE_SPLIT_THREE || code == CODE_STRAIGHT_THREE; }
 
 // Number of directions in which the colour's line code at s is an open three.
-inline int openThreeLines(const Position& pos, Square s, int colourIndex) {
+inline int openThreeLines(const Position& pos, Square s, Colour c) {
   int n = 0;
-  for (int d = 0; d < DIRECTIONS; ++d) n += isOpenThree(lineCode(pos, s, d, colourIndex));
+  for (int d = 0; d < DIRECTIONS; ++d) n += isOpenThree(lineCode(pos, s, d, c));
   return n;
 }
 

@@ -177,11 +177,11 @@ TEST(ForbiddenPoints, BlackClassesOnDrawnBoards) {
   for (const Case& c : CASES) {
     const Square q = makeSquare(c.qx, c.qy);
     // Black is X, and the mirror with Black = O.
-    for (const uint32_t black : {COLOUR_X, COLOUR_O}) {
-      auto pos = boardFromText(black == COLOUR_X ? std::string(c.drawing) : swapColours(c.drawing), {.black = black});
-      const int b = pos->blackIndex();
+    for (const Colour black : COLOURS) {
+      auto pos = boardFromText(black == Colour::X ? std::string(c.drawing) : swapColours(c.drawing), {.black = black});
+      const Colour b = pos->black();
       const std::vector<uint32_t> before = cellsAndWindows(*pos);
-      EXPECT_EQ((classPair(*pos, q) >> (8 * b)) & 0xFF, c.blackClass) << c.name << "\n" << boardToText(*pos);
+      EXPECT_EQ(pairClass(classPair(*pos, q), b), c.blackClass) << c.name << "\n" << boardToText(*pos);
       EXPECT_EQ(pos->squareClass(q, b), c.blackClass) << c.name << " (kept class)\n" << boardToText(*pos);
       EXPECT_EQ(cellsAndWindows(*pos), before) << c.name;
       EXPECT_EQ(checkConsistency(*pos), "") << c.name;
@@ -192,11 +192,11 @@ TEST(ForbiddenPoints, BlackClassesOnDrawnBoards) {
 TEST(ForbiddenPoints, WhiteIsNeverRestricted) {
   for (const Case& c : CASES) {
     const Square q = makeSquare(c.qx, c.qy);
-    for (const uint32_t black : {COLOUR_X, COLOUR_O}) {
+    for (const Colour black : COLOURS) {
       // The drawn stones belong to White.
-      auto pos = boardFromText(black == COLOUR_O ? std::string(c.drawing) : swapColours(c.drawing), {.black = black});
-      const int white = 1 - pos->blackIndex();
-      EXPECT_EQ((classPair(*pos, q) >> (8 * white)) & 0xFF, c.whiteClass) << c.name << "\n" << boardToText(*pos);
+      auto pos = boardFromText(black == Colour::O ? std::string(c.drawing) : swapColours(c.drawing), {.black = black});
+      const Colour white = opponent(pos->black());
+      EXPECT_EQ(pairClass(classPair(*pos, q), white), c.whiteClass) << c.name << "\n" << boardToText(*pos);
       EXPECT_EQ(pos->squareClass(q, white), c.whiteClass) << c.name << "\n" << boardToText(*pos);
     }
   }
@@ -236,13 +236,13 @@ TEST(ForbiddenPoints, NestedLookAhead) {
 TEST(ForbiddenPoints, WhiteMoveRechecksUntouchedDoubleThrees) {
   const Square q = makeSquare(5, 5);
   auto pos = boardFromText(CASES[2].drawing);
-  ASSERT_EQ(pos->squareClass(q, 0), CLASS_THREE_TWO);
+  ASSERT_EQ(pos->squareClass(q, Colour::X), CLASS_THREE_TWO);
   // Turn the board into the nested case: r = (4, 6) now makes a four in its row.
   for (const Square s : {makeSquare(6, 6), makeSquare(7, 6), makeSquare(8, 6)}) pos->makeMove(makeMove(s, COLOUR_X));
-  EXPECT_EQ(pos->squareClass(q, 0), CLASS_THREE_TWO);
+  EXPECT_EQ(pos->squareClass(q, Colour::X), CLASS_THREE_TWO);
   EXPECT_EQ(classPair(*pos, q) & 0xFF, CLASS_FORBIDDEN);
   pos->makeMove(makeMove(makeSquare(10, 2), COLOUR_O));
-  EXPECT_EQ(pos->squareClass(q, 0), CLASS_FORBIDDEN) << boardToText(*pos);
+  EXPECT_EQ(pos->squareClass(q, Colour::X), CLASS_FORBIDDEN) << boardToText(*pos);
   EXPECT_EQ(checkConsistency(*pos), "");
 }
 

@@ -66,20 +66,19 @@ TEST(LineRules, LevelsOfPlacedWindows) {
 TEST(LineRules, TablesAgreeWithTheRulesEvaluatedDirectly) {
   initPatternTables();
   const LineRules black(true), white(false);
-  for (uint32_t blackColour : {COLOUR_X, COLOUR_O}) {
+  for (Colour blackColour : COLOURS) {
     const LineEntry* table = lineTableFor(blackColour);
     int failures = 0;
     for (uint32_t w = 0; w < WINDOW_COUNT && failures < 5; w += WINDOW_STRIDE) {
-      for (int colour = 0; colour < 2; ++colour) {
-        const bool isBlack = (blackColour == COLOUR_X) == (colour == 0);
-        const LineRules& rules = isBlack ? black : white;
-        const LineView v = viewOf(w, colour == 0 ? CELL_X : CELL_O);
+      for (Colour colour : COLOURS) {
+        const LineRules& rules = colour == blackColour ? black : white;
+        const LineView v = viewOf(w, colour == Colour::X ? CELL_X : CELL_O);
         const int code = rules.code(v);
         const LineEntry e = table[w];
-        const int score = colour == 0 ? stoneScoreX(e) : stoneScoreO(e);
+        const int score = colour == Colour::X ? stoneScoreX(e) : stoneScoreO(e);
         if (codeOf(e, colour) != code || wordOf(e, colour) != rules.word(v, code) || score != rules.stoneScore(v)) {
           ++failures;
-          ADD_FAILURE() << windowToText(w) << " colour " << "XO"[colour] << " code " << codeOf(e, colour)
+          ADD_FAILURE() << windowToText(w) << " colour " << colourChar(colour) << " code " << codeOf(e, colour)
                         << " rules " << code;
         }
       }

@@ -42,10 +42,10 @@ class PatternTableProperties : public ::testing::Test {
 };
 
 TEST_F(PatternTableProperties, SetForBlackOIsTheColourExchangeOfBlackX) {
-  const LineEntry* lineX = lineTableFor(COLOUR_X);
-  const LineEntry* lineO = lineTableFor(COLOUR_O);
-  const uint16_t* maskX = updateMaskTableFor(COLOUR_X);
-  const uint16_t* maskO = updateMaskTableFor(COLOUR_O);
+  const LineEntry* lineX = lineTableFor(Colour::X);
+  const LineEntry* lineO = lineTableFor(Colour::O);
+  const uint16_t* maskX = updateMaskTableFor(Colour::X);
+  const uint16_t* maskO = updateMaskTableFor(Colour::O);
   int failures = 0;
   for (uint32_t w = 0; w < WINDOW_COUNT && failures < 5; w += WINDOW_STRIDE) {
     const uint32_t s = swapColours(w);
@@ -89,19 +89,19 @@ int expectedMaskBits(int code) {
 }
 
 TEST_F(PatternTableProperties, EveryEntryIsWellFormed) {
-  for (uint32_t black : {COLOUR_X, COLOUR_O}) {
+  for (Colour black : COLOURS) {
     const LineEntry* table = lineTableFor(black);
     int failures = 0;
     for (uint32_t w = 0; w < WINDOW_COUNT && failures < 5; w += WINDOW_STRIDE) {
       const LineEntry e = table[w];
       uint32_t emptyCells = 0;
       for (int k = 0; k < 11; ++k) emptyCells |= uint32_t(cellAt(w, k) == CELL_EMPTY) << k;
-      for (int colour = 0; colour < 2; ++colour) {
-        const uint32_t stone = colour == 0 ? CELL_X : CELL_O;
-        const bool isBlack = (black == COLOUR_X) == (colour == 0);
+      for (Colour colour : COLOURS) {
+        const uint32_t stone = colour == Colour::X ? CELL_X : CELL_O;
+        const bool isBlack = colour == black;
         const int code = codeOf(e, colour);
         const uint32_t word = wordOf(e, colour);
-        const int score = colour == 0 ? stoneScoreX(e) : stoneScoreO(e);
+        const int score = colour == Colour::X ? stoneScoreX(e) : stoneScoreO(e);
         const int maskBits = __builtin_popcount(wordMask(word));
         std::string fault;
         if (code > 14 || code == 5) fault = "code out of range";
@@ -116,8 +116,8 @@ TEST_F(PatternTableProperties, EveryEntryIsWellFormed) {
         else if (score > 142 || (centreOf(w) != stone && score != 0)) fault = "stone score";
         if (!fault.empty()) {
           ++failures;
-          ADD_FAILURE() << fault << ": " << windowToText(w) << " colour " << "XO"[colour] << " Black "
-                        << (black == COLOUR_X ? 'X' : 'O') << " code " << code << std::hex << " word " << word;
+          ADD_FAILURE() << fault << ": " << windowToText(w) << " colour " << colourChar(colour) << " Black "
+                        << colourChar(black) << " code " << code << std::hex << " word " << word;
         }
       }
     }
@@ -153,7 +153,7 @@ TEST_F(PatternTableProperties, BlackTwoSidedCodesOccurExactlyInTheListedWindows)
     }
     return false;
   };
-  const LineEntry* table = lineTableFor(COLOUR_X);
+  const LineEntry* table = lineTableFor(Colour::X);
   int failures = 0;
   // Every listed window is enumerated in full; the rest by the stride.
   for (uint32_t w = 0; w < WINDOW_COUNT && failures < 5; ++w) {
@@ -174,7 +174,7 @@ uint32_t shiftedWindow(uint32_t w, int j) {
 }
 
 TEST_F(PatternTableProperties, UpdateMasksCoverEveryCellWhoseCodeTheCentreChanges) {
-  for (uint32_t black : {COLOUR_X, COLOUR_O}) {
+  for (Colour black : COLOURS) {
     const LineEntry* table = lineTableFor(black);
     const uint16_t* masks = updateMaskTableFor(black);
     int failures = 0;
@@ -191,11 +191,11 @@ TEST_F(PatternTableProperties, UpdateMasksCoverEveryCellWhoseCodeTheCentreChange
         const int j = k - 5;
         const uint32_t after = shiftedWindow(w, j);
         const uint32_t before = after & ~(3u << (2 * (5 - j)));
-        for (int colour = 0; colour < 2; ++colour) {
+        for (Colour colour : COLOURS) {
           const int a = codeOf(table[after], colour), b = codeOf(table[before], colour);
           if (a != b && std::max(a, b) >= 3 && !(mask & (1u << k))) {
             ++failures;
-            ADD_FAILURE() << "cell " << j << " changes " << b << " -> " << a << " for " << "XO"[colour] << " in "
+            ADD_FAILURE() << "cell " << j << " changes " << b << " -> " << a << " for " << colourChar(colour) << " in "
                           << windowToText(w);
           }
         }
@@ -206,7 +206,7 @@ TEST_F(PatternTableProperties, UpdateMasksCoverEveryCellWhoseCodeTheCentreChange
 
 // What the engine reads from an empty cell's entry: the code and word, with
 // codes 1 and 2 alike.
-uint64_t readable(LineEntry e, int colour) {
+uint64_t readable(LineEntry e, Colour colour) {
   const int code = codeOf(e, colour);
   return code < 3 ? 0 : uint64_t(code) << 16 | wordOf(e, colour);
 }
@@ -216,7 +216,7 @@ TEST_F(PatternTableProperties, UpdateMasksCoverChangesWhateverLiesBeyondTheWindo
   // middle 11 must either keep what the engine reads from it or be refreshed.
   std::mt19937_64 rng(20240611);
   std::discrete_distribution<uint32_t> cellDist({50, 22, 22, 6});
-  for (uint32_t black : {COLOUR_X, COLOUR_O}) {
+  for (Colour black : COLOURS) {
     const LineEntry* table = lineTableFor(black);
     const uint16_t* masks = updateMaskTableFor(black);
     int failures = 0;
@@ -229,7 +229,7 @@ TEST_F(PatternTableProperties, UpdateMasksCoverChangesWhateverLiesBeyondTheWindo
       for (int i = 5; i <= 15; ++i) {
         if (i == 10 || ((placed >> (2 * i)) & 3) != CELL_EMPTY) continue;
         const LineEntry before = table[windowAt(emptyLine, i - 5)], after = table[windowAt(placed, i - 5)];
-        for (int colour = 0; colour < 2; ++colour) {
+        for (Colour colour : COLOURS) {
           if (readable(before, colour) != readable(after, colour) && !(mask & (1u << (i - 5)))) {
             ++failures;
             ADD_FAILURE() << "cell " << i - 10 << " of " << windowToText(windowAt(placed, 5)) << " not refreshed";
@@ -241,7 +241,7 @@ TEST_F(PatternTableProperties, UpdateMasksCoverChangesWhateverLiesBeyondTheWindo
 }
 
 TEST_F(PatternTableProperties, EmptyCentreMaskCoversWhateverStoneLeft) {
-  const uint16_t* masks = updateMaskTableFor(COLOUR_X);
+  const uint16_t* masks = updateMaskTableFor(Colour::X);
   for (uint32_t w = 0; w < WINDOW_COUNT; w += 64 * WINDOW_STRIDE + 1) {
     const uint32_t empty = w & ~(3u << CENTRE_SHIFT);
     for (uint32_t stone = 1; stone <= 3; ++stone) {

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <type_traits>
 #include <vector>
 
 #include "board/move.h"
@@ -16,76 +17,76 @@ using test::windowFromText;
 class PatternTablesTest : public ::testing::Test {
  protected:
   static void SetUpTestSuite() { initPatternTables(); }
-  void TearDown() override { selectPatternSet(COLOUR_X); }
+  void TearDown() override { selectPatternSet(Colour::X); }
 
-  static LineEntry entry(uint32_t black, const char* text) { return lineTableFor(black)[windowFromText(text)]; }
+  static LineEntry entry(Colour black, const char* text) { return lineTableFor(black)[windowFromText(text)]; }
 };
 
 // One colour's view of a window: which set, which colour, what it gets.
 struct CodeCase {
   const char* window;
-  uint32_t black;   // set: COLOUR_X or COLOUR_O is Black
-  int colour;       // 0 X, 1 O
+  Colour black;     // set: which colour is Black
+  Colour colour;
   int code;
   int kind;
   uint32_t mask;
 };
 
 TEST_F(PatternTablesTest, LineCodesMasksAndKinds) {
-  const uint32_t X = COLOUR_X, O = COLOUR_O;
+  constexpr Colour X = Colour::X, O = Colour::O;
   const std::vector<CodeCase> cases = {
       // Fives, fours and their completion points.
-      {".XXXXc.....", X, 0, CODE_FIVE, KIND_FIVE, 0},
-      {".XXXXc.....", X, 1, CODE_NONE, KIND_FIVE, 0},
-      {"..XXXc.....", X, 0, CODE_OPEN_FOUR, KIND_FOUR, maskAt({-4, 1})},
-      {"..#XXc.X...", X, 0, CODE_FOUR, KIND_FOUR, maskAt({1})},
+      {".XXXXc.....", X, X, CODE_FIVE, KIND_FIVE, 0},
+      {".XXXXc.....", X, O, CODE_NONE, KIND_FIVE, 0},
+      {"..XXXc.....", X, X, CODE_OPEN_FOUR, KIND_FOUR, maskAt({-4, 1})},
+      {"..#XXc.X...", X, X, CODE_FOUR, KIND_FOUR, maskAt({1})},
       // Straight and split threes with their defence points. Black cannot make
       // the open four on the left of X..XX without an overline.
-      {"...XXc.....", X, 0, CODE_STRAIGHT_THREE, KIND_THREE, maskAt({-3, 1})},
-      {"X..XXc.....", X, 0, CODE_STRAIGHT_THREE, KIND_THREE, maskAt({-3, 1, 2})},
-      {"X..XXc.....", O, 0, CODE_STRAIGHT_THREE, KIND_THREE, maskAt({-3, 1})},
-      {"..XXc......", X, 0, CODE_SPLIT_THREE, KIND_THREE, maskAt({-4, -1, 1})},
+      {"...XXc.....", X, X, CODE_STRAIGHT_THREE, KIND_THREE, maskAt({-3, 1})},
+      {"X..XXc.....", X, X, CODE_STRAIGHT_THREE, KIND_THREE, maskAt({-3, 1, 2})},
+      {"X..XXc.....", O, X, CODE_STRAIGHT_THREE, KIND_THREE, maskAt({-3, 1})},
+      {"..XXc......", X, X, CODE_SPLIT_THREE, KIND_THREE, maskAt({-4, -1, 1})},
       // White's split three keeps the defence points the rule gives.
-      {"..O.Oc.O...", X, 1, CODE_SPLIT_THREE, KIND_THREE, maskAt({-2, 1})},
-      {"..O.Oc.O...", O, 1, CODE_CLOSED_THREE, KIND_THREE, 0},
+      {"..O.Oc.O...", X, O, CODE_SPLIT_THREE, KIND_THREE, maskAt({-2, 1})},
+      {"..O.Oc.O...", O, O, CODE_CLOSED_THREE, KIND_THREE, 0},
       // Overlines and double fours on one line are Black's alone.
-      {".XXXXcX....", X, 0, CODE_OVERLINE, KIND_OTHER, 0},
-      {".XXXXcX....", O, 0, CODE_FIVE, KIND_FIVE, 0},
-      {".XXXXc.X...", X, 0, CODE_FIVE, KIND_FIVE, 0},  // the gap keeps the five exact
-      {"XXXXXc.....", X, 0, CODE_NONE, KIND_FIVE, 0},  // the five is already there
-      {"XXXXXc.....", O, 0, CODE_FIVE, KIND_FIVE, 0},
-      {".....cXXXXX", X, 0, CODE_NONE, KIND_FIVE, 0},
-      {".X.XXc.X...", X, 0, CODE_DOUBLE_FOUR_LINE, KIND_FOUR, maskAt({-3, 1})},
-      {".X.XXc.X...", O, 0, CODE_OPEN_FOUR, KIND_FOUR, maskAt({-3, 1})},
+      {".XXXXcX....", X, X, CODE_OVERLINE, KIND_OTHER, 0},
+      {".XXXXcX....", O, X, CODE_FIVE, KIND_FIVE, 0},
+      {".XXXXc.X...", X, X, CODE_FIVE, KIND_FIVE, 0},  // the gap keeps the five exact
+      {"XXXXXc.....", X, X, CODE_NONE, KIND_FIVE, 0},  // the five is already there
+      {"XXXXXc.....", O, X, CODE_FIVE, KIND_FIVE, 0},
+      {".....cXXXXX", X, X, CODE_NONE, KIND_FIVE, 0},
+      {".X.XXc.X...", X, X, CODE_DOUBLE_FOUR_LINE, KIND_FOUR, maskAt({-3, 1})},
+      {".X.XXc.X...", O, X, CODE_OPEN_FOUR, KIND_FOUR, maskAt({-3, 1})},
       // Twos, closed threes and nothing.
-      {"....Xc.....", X, 0, CODE_TWO, KIND_OTHER, 0},
-      {".....c.....", X, 0, CODE_NONE, KIND_FIVE, 0},
-      {"..#XXc.....", X, 0, CODE_CLOSED_THREE, KIND_THREE, 0},
-      {"...O.cO....", X, 0, CODE_NONE, KIND_FIVE, 0},
-      {"..X..c.....", X, 0, CODE_TWO, KIND_OTHER, 0},
-      {".#X..c.....", X, 0, CODE_NONE, KIND_FIVE, 0},  // the block leaves only fours
+      {"....Xc.....", X, X, CODE_TWO, KIND_OTHER, 0},
+      {".....c.....", X, X, CODE_NONE, KIND_FIVE, 0},
+      {"..#XXc.....", X, X, CODE_CLOSED_THREE, KIND_THREE, 0},
+      {"...O.cO....", X, X, CODE_NONE, KIND_FIVE, 0},
+      {"..X..c.....", X, X, CODE_TWO, KIND_OTHER, 0},
+      {".#X..c.....", X, X, CODE_NONE, KIND_FIVE, 0},  // the block leaves only fours
       // Two-sided rules: White by the halves, Black only in its listed windows.
-      {".OOO.c.O.O.", X, 1, CODE_FOUR_THREE_LINE, KIND_FOUR, maskAt({-1})},
-      {".XXX.c.X.X.", X, 0, CODE_FOUR_THREE_LINE, KIND_FOUR, maskAt({-1})},
-      {".XXX.c.XX..", X, 0, CODE_FOUR, KIND_FOUR, maskAt({-1})},
-      {".XXX.c.XX..", O, 0, CODE_FOUR_THREE_LINE, KIND_FOUR, maskAt({-1})},
-      {".XX..c..XX.", X, 0, CODE_DOUBLE_CLOSED_THREE, KIND_THREE, 0},
-      {".OO..c..OO.", X, 1, CODE_DOUBLE_CLOSED_THREE, KIND_THREE, 0},
-      {"O#XX.c..XX.", X, 0, CODE_DOUBLE_CLOSED_THREE, KIND_THREE, 0},
-      {"XXX..c.XX.X", X, 0, CODE_CLOSED_THREE, KIND_THREE, 0},  // cell 0 would make an overline
+      {".OOO.c.O.O.", X, O, CODE_FOUR_THREE_LINE, KIND_FOUR, maskAt({-1})},
+      {".XXX.c.X.X.", X, X, CODE_FOUR_THREE_LINE, KIND_FOUR, maskAt({-1})},
+      {".XXX.c.XX..", X, X, CODE_FOUR, KIND_FOUR, maskAt({-1})},
+      {".XXX.c.XX..", O, X, CODE_FOUR_THREE_LINE, KIND_FOUR, maskAt({-1})},
+      {".XX..c..XX.", X, X, CODE_DOUBLE_CLOSED_THREE, KIND_THREE, 0},
+      {".OO..c..OO.", X, O, CODE_DOUBLE_CLOSED_THREE, KIND_THREE, 0},
+      {"O#XX.c..XX.", X, X, CODE_DOUBLE_CLOSED_THREE, KIND_THREE, 0},
+      {"XXX..c.XX.X", X, X, CODE_CLOSED_THREE, KIND_THREE, 0},  // cell 0 would make an overline
       // Occupied centres.
-      {".XXXXX.....", X, 0, CODE_FIVE_ON_BOARD, KIND_OTHER, 0},
-      {".XXXXX.....", X, 1, CODE_OCCUPIED, KIND_FIVE, 0},
-      {"XXXXXX.....", X, 0, CODE_OCCUPIED, KIND_FIVE, 0},
-      {"XXXXXX.....", O, 0, CODE_FIVE_ON_BOARD, KIND_OTHER, 0},
-      {".....#.....", X, 0, CODE_OCCUPIED, KIND_FIVE, 0},
-      {"....XX.....", X, 0, CODE_OCCUPIED, KIND_FIVE, 0},
+      {".XXXXX.....", X, X, CODE_FIVE_ON_BOARD, KIND_OTHER, 0},
+      {".XXXXX.....", X, O, CODE_OCCUPIED, KIND_FIVE, 0},
+      {"XXXXXX.....", X, X, CODE_OCCUPIED, KIND_FIVE, 0},
+      {"XXXXXX.....", O, X, CODE_FIVE_ON_BOARD, KIND_OTHER, 0},
+      {".....#.....", X, X, CODE_OCCUPIED, KIND_FIVE, 0},
+      {"....XX.....", X, X, CODE_OCCUPIED, KIND_FIVE, 0},
   };
   for (const CodeCase& c : cases) {
     const LineEntry e = entry(c.black, c.window);
     const uint32_t w = wordOf(e, c.colour);
-    SCOPED_TRACE(::testing::Message() << c.window << (c.black == COLOUR_X ? " (Black X)" : " (Black O)")
-                                      << " colour " << "XO"[c.colour]);
+    SCOPED_TRACE(::testing::Message() << c.window << " (Black " << colourChar(c.black) << ") colour "
+                                      << colourChar(c.colour));
     EXPECT_EQ(codeOf(e, c.colour), c.code);
     EXPECT_EQ(wordKind(w), c.kind);
     EXPECT_EQ(wordMask(w), c.mask);
@@ -93,33 +94,34 @@ TEST_F(PatternTablesTest, LineCodesMasksAndKinds) {
 }
 
 TEST_F(PatternTablesTest, WordsOfTheQuietCodesCarryBit13) {
-  EXPECT_EQ(wordX(entry(COLOUR_X, ".....X.....")), 0x2800u);  // code 0
-  EXPECT_EQ(wordX(entry(COLOUR_X, ".....c.....")), 0x2800u);  // code 1
-  EXPECT_EQ(wordX(entry(COLOUR_X, "....Xc.....")), 0x2000u);  // code 2
-  EXPECT_EQ(wordX(entry(COLOUR_X, ".XXXXX.....")), 0u);       // code 14
-  EXPECT_EQ(wordX(entry(COLOUR_X, ".XXXXcX....")), 0u);       // code 6
+  EXPECT_EQ(wordX(entry(Colour::X, ".....X.....")), 0x2800u);  // code 0
+  EXPECT_EQ(wordX(entry(Colour::X, ".....c.....")), 0x2800u);  // code 1
+  EXPECT_EQ(wordX(entry(Colour::X, "....Xc.....")), 0x2000u);  // code 2
+  EXPECT_EQ(wordX(entry(Colour::X, ".XXXXX.....")), 0u);       // code 14
+  EXPECT_EQ(wordX(entry(Colour::X, ".XXXXcX....")), 0u);       // code 6
 }
 
 TEST_F(PatternTablesTest, StoneScoresOfTheTellingRows) {
   struct ScoreCase {
     const char* window;
-    int colour;
+    Colour colour;
     int score;
   };
+  constexpr Colour X = Colour::X, O = Colour::O;
   const std::vector<ScoreCase> cases = {
-      {".....X.....", 0, 142}, {"....XX.....", 0, 99}, {".....XX....", 0, 99},  {"....XXX....", 0, 79},
-      {"...XXX.....", 0, 79},  {"...XXXX....", 0, 57}, {"....OX.....", 0, 86},  {".....XO....", 0, 86},
-      {"....XO.....", 1, 85},  {".....O.....", 1, 140}, {"X....X....X", 0, 96},
+      {".....X.....", X, 142}, {"....XX.....", X, 99}, {".....XX....", X, 99},  {"....XXX....", X, 79},
+      {"...XXX.....", X, 79},  {"...XXXX....", X, 57}, {"....OX.....", X, 86},  {".....XO....", X, 86},
+      {"....XO.....", O, 85},  {".....O.....", O, 140}, {"X....X....X", X, 96},
   };
   for (const ScoreCase& c : cases) {
     SCOPED_TRACE(c.window);
-    const LineEntry e = entry(COLOUR_X, c.window);
-    EXPECT_EQ(c.colour == 0 ? stoneScoreX(e) : stoneScoreO(e), c.score);
+    const LineEntry e = entry(Colour::X, c.window);
+    EXPECT_EQ(c.colour == Colour::X ? stoneScoreX(e) : stoneScoreO(e), c.score);
   }
   // The same rows with the colours exchanged.
-  EXPECT_EQ(stoneScoreO(entry(COLOUR_O, ".....O.....")), 142);
-  EXPECT_EQ(stoneScoreX(entry(COLOUR_O, ".....X.....")), 140);
-  EXPECT_EQ(stoneScoreX(entry(COLOUR_O, ".....XO....")), 85);
+  EXPECT_EQ(stoneScoreO(entry(Colour::O, ".....O.....")), 142);
+  EXPECT_EQ(stoneScoreX(entry(Colour::O, ".....X.....")), 140);
+  EXPECT_EQ(stoneScoreX(entry(Colour::O, ".....XO....")), 85);
 }
 
 TEST_F(PatternTablesTest, EmptyLineWindowsSeeTheBorderAsBlocked) {
@@ -136,7 +138,7 @@ TEST_F(PatternTablesTest, EmptyLineWindowsSeeTheBorderAsBlocked) {
 }
 
 TEST_F(PatternTablesTest, LoneStonesNeedNoRefresh) {
-  for (uint32_t black : {COLOUR_X, COLOUR_O}) {
+  for (Colour black : COLOURS) {
     for (const char* w : {".....X.....", ".....O.....", ".....#....."}) {
       EXPECT_EQ(updateMaskTableFor(black)[windowFromText(w)], 0) << w;
     }
@@ -145,26 +147,26 @@ TEST_F(PatternTablesTest, LoneStonesNeedNoRefresh) {
 
 TEST_F(PatternTablesTest, UpdateMaskNamesTheCellsAThreeGains) {
   // X joins X.X: the cells that now make fours or open fours change.
-  const uint16_t mask = updateMaskTableFor(COLOUR_X)[windowFromText("...X.X.....")];
+  const uint16_t mask = updateMaskTableFor(Colour::X)[windowFromText("...X.X.....")];
   EXPECT_EQ(mask & maskAt({-2, -1}), maskAt({-1}));  // offset -2 holds a stone
   EXPECT_TRUE(mask & maskAt({1}));
   EXPECT_TRUE(mask & maskAt({-3}));
 }
 
 TEST_F(PatternTablesTest, SelectionSwitchesBothPointersTogether) {
-  selectPatternSet(COLOUR_O);
-  EXPECT_EQ(selectedBlack(), COLOUR_O);
-  EXPECT_EQ(PatternTables::line, lineTableFor(COLOUR_O));
-  EXPECT_EQ(PatternTables::updateMask, updateMaskTableFor(COLOUR_O));
-  selectPatternSet(COLOUR_BLOCK);  // not a colour: the selection stays
-  EXPECT_EQ(selectedBlack(), COLOUR_O);
-  selectPatternSet(COLOUR_X);
-  EXPECT_EQ(selectedBlack(), COLOUR_X);
-  EXPECT_EQ(PatternTables::line, lineTableFor(COLOUR_X));
-  EXPECT_EQ(PatternTables::updateMask, updateMaskTableFor(COLOUR_X));
-  EXPECT_NE(lineTableFor(COLOUR_X), lineTableFor(COLOUR_O));
+  selectPatternSet(Colour::O);
+  EXPECT_EQ(selectedBlack(), Colour::O);
+  EXPECT_EQ(PatternTables::line, lineTableFor(Colour::O));
+  EXPECT_EQ(PatternTables::updateMask, updateMaskTableFor(Colour::O));
+  // Only a colour selects a set: colour bits or a block do not compile.
+  static_assert(!std::is_invocable_v<decltype(&selectPatternSet), uint32_t>);
+  selectPatternSet(Colour::X);
+  EXPECT_EQ(selectedBlack(), Colour::X);
+  EXPECT_EQ(PatternTables::line, lineTableFor(Colour::X));
+  EXPECT_EQ(PatternTables::updateMask, updateMaskTableFor(Colour::X));
+  EXPECT_NE(lineTableFor(Colour::X), lineTableFor(Colour::O));
   initPatternTables();  // a second call changes nothing
-  EXPECT_EQ(PatternTables::line, lineTableFor(COLOUR_X));
+  EXPECT_EQ(PatternTables::line, lineTableFor(Colour::X));
 }
 
 TEST(CombinedClasses, FirstMatchingRuleWins) {

@@ -27,7 +27,8 @@ struct Snapshot {
   int32_t score;
   uint8_t canFour[2];
   uint64_t key, stones, blocks;
-  int side, ply;
+  Colour side;
+  int ply;
 
   explicit Snapshot(const Position& pos) {
     for (int x = 0; x < pos.width(); ++x) {
@@ -85,7 +86,7 @@ int candidateSquares(const Position& pos) {
 
 TEST(Position, ResetDescribesTheEmptyBoard) {
   Position pos(15, 15);
-  for (int c = 0; c < 2; ++c) {
+  for (Colour c : COLOURS) {
     int total = 0;
     for (int k = 0; k < CLASS_COUNT; ++k) total += pos.classCount(c, k);
     EXPECT_EQ(total, 225);
@@ -94,8 +95,8 @@ TEST(Position, ResetDescribesTheEmptyBoard) {
   }
   EXPECT_EQ(pos.key(), 0u);
   EXPECT_EQ(candidateSquares(pos), 0);
-  EXPECT_EQ(pos.sideToMove(), 1);
-  EXPECT_EQ(pos.blackOwner(), COLOUR_X);
+  EXPECT_EQ(pos.sideToMove(), Colour::X);
+  EXPECT_EQ(pos.black(), Colour::X);
   EXPECT_EQ(pos.emptyRow(14), 0x7FFFu);
   EXPECT_EQ(pos.emptyRow(15), 0u);
   EXPECT_EQ(checkConsistency(pos), "");
@@ -153,7 +154,7 @@ TEST(Position, FirstStoneInTheCentre) {
   const Move m = makeMove(makeSquare(7, 7), COLOUR_X);
   pos.makeMove(m);
   EXPECT_EQ(pos.stoneCount(), 1u);
-  EXPECT_EQ(pos.sideToMove(), 0);
+  EXPECT_EQ(pos.sideToMove(), Colour::O);
   EXPECT_EQ(pos.key(), STONE_KEYS[1024 + 231]);
   EXPECT_EQ(pos.movesMade(), 1u);
   EXPECT_EQ(pos.moveList()[0], m);
@@ -201,7 +202,7 @@ TEST(Position, DeferredMoveAndNullMoveTouchOnlyKeyAndSide) {
 
   pos->pushDeferred(m);
   EXPECT_EQ(pos->key(), before.key ^ stoneKey(m));
-  EXPECT_EQ(pos->sideToMove(), 1 - before.side);
+  EXPECT_EQ(pos->sideToMove(), opponent(before.side));
   EXPECT_TRUE(pos->isEmpty(makeSquare(1, 1)));
   EXPECT_EQ(pos->movesMade(), nodes + 1);
   pos->undoMove();
@@ -209,8 +210,8 @@ TEST(Position, DeferredMoveAndNullMoveTouchOnlyKeyAndSide) {
 
   pos->makeNullMove();
   EXPECT_EQ(pos->key(), before.key ^ SIDE_KEY);
-  EXPECT_EQ(pos->sideToMove(), 1 - before.side);
-  EXPECT_EQ(pos->threats(0).count, before.threats[0].size());
+  EXPECT_EQ(pos->sideToMove(), opponent(before.side));
+  EXPECT_EQ(pos->threats(Colour::X).count, before.threats[0].size());
   pos->undoMove();
   EXPECT_EQ(Snapshot(*pos).differenceFrom(before), "");
 }
@@ -230,10 +231,10 @@ TEST(Position, DeferredMoveAppliedEqualsMadeMove) {
 TEST(Position, BlockLeavesXToMoveAndWidensTheArea) {
   Position pos(15, 15);
   pos.makeMove(makeMove(makeSquare(7, 7), COLOUR_X));
-  ASSERT_EQ(pos.sideToMove(), 0);
+  ASSERT_EQ(pos.sideToMove(), Colour::O);
   const Move block = makeMove(makeSquare(2, 12), COLOUR_BLOCK);
   pos.makeMove(block);
-  EXPECT_EQ(pos.sideToMove(), 1);
+  EXPECT_EQ(pos.sideToMove(), Colour::X);
   EXPECT_EQ(pos.blockCount(), 1u);
   EXPECT_EQ(pos.cell(makeSquare(2, 12)), COLOUR_BLOCK);
   EXPECT_EQ(pos.key(), STONE_KEYS[1024 + 231] ^ STONE_KEYS[1024 + 2 * 32 + 12]);
@@ -265,13 +266,13 @@ TEST(Position, CopyReplaysTheMoveList) {
     . . . . . . . . .
     . . . . . . . . .
     . . . . . . . . .)",
-                              {.black = COLOUR_O, .toMove = COLOUR_O});
+                              {.black = Colour::O, .toMove = Colour::O});
   Position copy(15, 15);  // adopts the source's size
   copy.copyFrom(*source);
   EXPECT_EQ(copy.width(), 9);
   EXPECT_EQ(copy.stoneCount(), source->stoneCount());
-  EXPECT_EQ(copy.blackOwner(), COLOUR_O);
-  EXPECT_EQ(copy.sideToMove(), 0);
+  EXPECT_EQ(copy.black(), Colour::O);
+  EXPECT_EQ(copy.sideToMove(), Colour::O);
   EXPECT_EQ(copy.key(), source->key() ^ SIDE_KEY);
   EXPECT_EQ(copy.state().score, 0);
   EXPECT_EQ(boardToText(copy), boardToText(*source));
@@ -289,7 +290,7 @@ TEST(Position, ExchangeColoursSwapsStonesAndMakesXBlack) {
     . . . . O . .
     . . . . . . .
     . . . . . . .)",
-                           {.black = COLOUR_O, .toMove = COLOUR_O});
+                           {.black = Colour::O, .toMove = Colour::O});
   pos->exchangeColours();
   EXPECT_EQ(boardToText(*pos),
             ". . . . . . .\n"
@@ -300,7 +301,7 @@ TEST(Position, ExchangeColoursSwapsStonesAndMakesXBlack) {
             ". . . . . . .\n"
             ". . . . . . .\n"
             "Black X, X to move\n");
-  EXPECT_EQ(pos->blackOwner(), COLOUR_X);
+  EXPECT_EQ(pos->black(), Colour::X);
   EXPECT_EQ(checkConsistency(*pos), "");
 }
 
@@ -314,7 +315,7 @@ TEST(Position, RandomSequencesUndoExactlyAndStayConsistent) {
   for (int game = 0; game < 14; ++game) {
     const int w = 5 + int(rng() % 16), h = 5 + int(rng() % 16);
     Position pos(w, h);
-    pos.reset(rng() % 2 ? COLOUR_X : COLOUR_O);
+    pos.reset(rng() % 2 ? Colour::X : Colour::O);
     const Snapshot start(pos);
     std::vector<Move> made;
     const int steps = int(rng() % (w * h)) + w * h / 2;
@@ -322,7 +323,7 @@ TEST(Position, RandomSequencesUndoExactlyAndStayConsistent) {
       if (!made.empty() && rng() % 4 == 0) {
         pos.undoMove();
         made.pop_back();
-        if (rng() % 2) pos.setSideToMove(rng() % 2);
+        if (rng() % 2) pos.setSideToMove(rng() % 2 ? Colour::X : Colour::O);
         continue;
       }
       // A random empty square, mostly next to the stones, so that shapes form.
@@ -339,7 +340,7 @@ TEST(Position, RandomSequencesUndoExactlyAndStayConsistent) {
       const Square s = from[rng() % from.size()];
       // Stones of the side to move (undo flips the side back); now and then a
       // block, after which X is to move and which undo does not restore.
-      const uint32_t colour = rng() % 25 == 0 ? COLOUR_BLOCK : pos.moverColour();
+      const uint32_t colour = rng() % 25 == 0 ? COLOUR_BLOCK : bitsOf(pos.sideToMove());
       const Move m = makeMove(s, colour);
 
       const Snapshot before(pos);
@@ -360,9 +361,9 @@ TEST(Position, RandomSequencesUndoExactlyAndStayConsistent) {
       if (step % 3 == 0) {
         ASSERT_EQ(checkConsistency(pos), "") << "after move " << step << "\n" << boardToText(pos);
       }
-      maxThreats = std::max({maxThreats, pos.threats(0).count, pos.threats(1).count});
-      forbiddenSeen += pos.classCount(pos.blackIndex(), CLASS_FORBIDDEN) > 0;
-      refinedSeen += pos.classCount(pos.blackIndex(), CLASS_THREE_TWO) > 0;
+      maxThreats = std::max({maxThreats, pos.threats(Colour::X).count, pos.threats(Colour::O).count});
+      forbiddenSeen += pos.classCount(pos.black(), CLASS_FORBIDDEN) > 0;
+      refinedSeen += pos.classCount(pos.black(), CLASS_THREE_TWO) > 0;
     }
     ASSERT_EQ(checkConsistency(pos), "") << boardToText(pos);
     while (!made.empty()) {
@@ -405,8 +406,7 @@ TEST(Position, DenseBoardStaysWithinCapacity) {
     . X X . X X X . . . . . . . . X X . . .
     . X X . . X . X . . . X X . . . . X . X
     . O . . O O . . . X . . . . . X X . . .)");
-  const int black = pos->blackIndex();
-  EXPECT_GT(pos->threats(black).count, 400u);
+  EXPECT_GT(pos->threats(pos->black()).count, 400u);
   ASSERT_EQ(checkConsistency(*pos), "");
   const Snapshot start(*pos);
   uint32_t maxChanged = 0, maxThreats = 0;
@@ -414,10 +414,10 @@ TEST(Position, DenseBoardStaysWithinCapacity) {
     for (int y = 0; y < 20; ++y) {
       const Square s = makeSquare(x, y);
       if (!pos->isEmpty(s)) continue;
-      for (const uint32_t colour : {COLOUR_X, COLOUR_O}) {
+      for (const Colour colour : COLOURS) {
         pos->makeMove(makeMove(s, colour));
         maxChanged = std::max(maxChanged, pos->state().changedCount);
-        maxThreats = std::max({maxThreats, pos->threats(0).count, pos->threats(1).count});
+        maxThreats = std::max({maxThreats, pos->threats(Colour::X).count, pos->threats(Colour::O).count});
         if ((x + y) % 16 == 0) {
           ASSERT_EQ(checkConsistency(*pos), "");
         }

@@ -43,7 +43,7 @@ TEST(Defences, OwnFivePointsComeFirstAndAreForced) {
        . . . . . . . . . . .
        . . . . . . . . . . .
        . . . . . . . . . . .)",
-                             COLOUR_X, COLOUR_X});
+                             Colour::X, Colour::X});
   const std::vector<Move> list = defences(*pos);
   ASSERT_EQ(list.size(), 1u);
   EXPECT_EQ(squareOf(list[0]), makeSquare(6, 3));
@@ -65,9 +65,9 @@ TEST(Defences, OpponentFivePointsAreBlockedWithTheForcedBit) {
        . . . . . . . . . . .
        . X . . . . . . . X .
        . . . . . . . . . . .)",
-                             COLOUR_X, COLOUR_X});
+                             Colour::X, Colour::X});
   std::vector<Move> expected;
-  for (Move e : test::entriesWhere(pos->threats(1), [](Move e) { return classOf(e) == CLASS_FIVE_POINT; }))
+  for (Move e : test::entriesWhere(pos->threats(Colour::O), [](Move e) { return classOf(e) == CLASS_FIVE_POINT; }))
     expected.push_back(withForced(asColour(e, COLOUR_X)));
   ASSERT_EQ(expected.size(), 2u);
   EXPECT_EQ(defences(*pos), expected);
@@ -86,9 +86,9 @@ TEST(Defences, ASingleWinningFourIsFollowedByItsLineAndTwoAreNot) {
        . . . . . . . . . . .
        . O . . . . . . . O .
        . . . . . . . . . . .)",
-                                COLOUR_X, COLOUR_X});
+                                Colour::X, Colour::X});
   const std::vector<Move> four =
-      test::entriesWhere(single->threats(0), [](Move e) { return classOf(e) == CLASS_WIN_FOUR; });
+      test::entriesWhere(single->threats(Colour::X), [](Move e) { return classOf(e) == CLASS_WIN_FOUR; });
   ASSERT_EQ(four.size(), 1u);
   ASSERT_EQ(squareOf(four[0]), makeSquare(5, 5));
   const std::vector<Move> list = defences(*single);
@@ -109,9 +109,9 @@ TEST(Defences, ASingleWinningFourIsFollowedByItsLineAndTwoAreNot) {
        . . . . . . . . . . .
        . O . . . . . . . O .
        . . . . . . . . . . .)",
-                             COLOUR_X, COLOUR_X});
+                             Colour::X, Colour::X});
   const std::vector<Move> fours =
-      test::entriesWhere(two->threats(0), [](Move e) { return classOf(e) == CLASS_WIN_FOUR; });
+      test::entriesWhere(two->threats(Colour::X), [](Move e) { return classOf(e) == CLASS_WIN_FOUR; });
   ASSERT_EQ(fours.size(), 2u);
   EXPECT_EQ(defences(*two), fours);
 }
@@ -131,12 +131,12 @@ TEST(Defences, OpenThreeIsBlockedOrAnsweredByACounterFour) {
        . . . . . . . . . . .
        . . . . . . . . . . .
        . . . . . . . . . . .)",
-                             COLOUR_X, COLOUR_X});
+                             Colour::X, Colour::X});
   std::vector<Move> expected;
-  for (Move e : test::entriesWhere(pos->threats(1), [](Move e) { return classOf(e) == CLASS_WIN_FOUR; }))
+  for (Move e : test::entriesWhere(pos->threats(Colour::O), [](Move e) { return classOf(e) == CLASS_WIN_FOUR; }))
     expected.push_back(asColour(e, COLOUR_X));
   ASSERT_EQ(expected.size(), 2u);
-  for (Move e : test::entriesWhere(pos->threats(0), [](Move e) { return lineKindOf(e) != KIND_THREE; }))
+  for (Move e : test::entriesWhere(pos->threats(Colour::X), [](Move e) { return lineKindOf(e) != KIND_THREE; }))
     expected.push_back(makeMove(squareOf(e), COLOUR_X));
   ASSERT_EQ(expected.size(), 4u);
   EXPECT_EQ(defences(*pos), expected);
@@ -148,13 +148,13 @@ TEST(Defences, OpenThreeIsBlockedOrAnsweredByACounterFour) {
 // Black must block a five-point that is forbidden to it: nothing holds, so
 // every candidate square Black may play is offered instead.
 TEST(Defences, BlackFallsBackToEveryPlayableCandidate) {
-  auto pos = test::build({test::FORBIDDEN_FIVE_POINT, COLOUR_X, COLOUR_X});
-  ASSERT_EQ(pos->squareClass(makeSquare(4, 5), 0), CLASS_FORBIDDEN);
+  auto pos = test::build({test::FORBIDDEN_FIVE_POINT, Colour::X, Colour::X});
+  ASSERT_EQ(pos->squareClass(makeSquare(4, 5), Colour::X), CLASS_FORBIDDEN);
   std::vector<Move> expected;
   for (int x = 0; x < pos->width(); ++x)
     for (int y = 0; y < pos->height(); ++y) {
       const Square s = makeSquare(x, y);
-      if (pos->inCandidateArea(s) && pos->isEmpty(s) && pos->squareClass(s, 0) != CLASS_FORBIDDEN)
+      if (pos->inCandidateArea(s) && pos->isEmpty(s) && pos->squareClass(s, Colour::X) != CLASS_FORBIDDEN)
         expected.push_back(makeMove(s, COLOUR_X));
     }
   EXPECT_GT(expected.size(), 30u);
@@ -177,9 +177,9 @@ TEST(Defences, DoubleThreeEntriesComeWithTheirDefencePoints) {
        . . . . . . . . . . .
        . X . . . . . . . X .
        . . . . . . . . . . .)",
-                             COLOUR_X, COLOUR_X});
+                             Colour::X, Colour::X});
   std::vector<Move> expected;
-  for (Move e : test::entriesWhere(pos->threats(1), [](Move e) { return classOf(e) == CLASS_DOUBLE_THREE; })) {
+  for (Move e : test::entriesWhere(pos->threats(Colour::O), [](Move e) { return classOf(e) == CLASS_DOUBLE_THREE; })) {
     EXPECT_EQ(squareOf(e), makeSquare(6, 5));
     for (Move m : withLine(asColour(e, COLOUR_X))) expected.push_back(m);
   }
@@ -207,9 +207,9 @@ TEST(Defences, FourThreeAnswersThenThreeLineCells) {
        . . . . . . X . . . .
        . . . . . . . . . . .
        . . . . . . . . . . .)",
-                             COLOUR_X, COLOUR_X});
+                             Colour::X, Colour::X});
   std::vector<Move> expected;
-  for (Move e : test::entriesWhere(pos->threats(1), [](Move e) { return classOf(e) == CLASS_FOUR_THREE; })) {
+  for (Move e : test::entriesWhere(pos->threats(Colour::O), [](Move e) { return classOf(e) == CLASS_FOUR_THREE; })) {
     EXPECT_EQ(squareOf(e), makeSquare(5, 5));
     for (Move m : withLine(asColour(e, COLOUR_X))) expected.push_back(m);
   }
@@ -237,16 +237,16 @@ TEST(Defences, BlackWalksItsFourLinesThroughAForbiddenBlockingPoint) {
        . . . . . . X . . . .
        . . . . . . O . . . .
        . . . . . . . . . . .)",
-                             COLOUR_X, COLOUR_X});
-  ASSERT_EQ(pos->squareClass(makeSquare(6, 5), 0), CLASS_FORBIDDEN);
+                             Colour::X, Colour::X});
+  ASSERT_EQ(pos->squareClass(makeSquare(6, 5), Colour::X), CLASS_FORBIDDEN);
   std::vector<Move> expected;
-  for (Move e : test::entriesWhere(pos->threats(1), [](Move e) { return classOf(e) == CLASS_FOUR_THREE; }))
+  for (Move e : test::entriesWhere(pos->threats(Colour::O), [](Move e) { return classOf(e) == CLASS_FOUR_THREE; }))
     for (Move m : withLine(asColour(e, COLOUR_X))) expected.push_back(m);
-  for (Move e : test::entriesWhere(pos->threats(0), [](Move e) { return lineKindOf(e) <= KIND_FOUR; }))
+  for (Move e : test::entriesWhere(pos->threats(Colour::X), [](Move e) { return lineKindOf(e) <= KIND_FOUR; }))
     expected.push_back(makeMove(squareOf(e), COLOUR_X));
   expected.push_back(plain(6, 4, COLOUR_X, 1));
   expected.push_back(plain(10, 1, COLOUR_X, 2));
-  std::erase_if(expected, [&](Move m) { return pos->squareClass(squareOf(m), 0) == CLASS_FORBIDDEN; });
+  std::erase_if(expected, [&](Move m) { return pos->squareClass(squareOf(m), Colour::X) == CLASS_FORBIDDEN; });
   const std::vector<Move> list = defences(*pos);
   ASSERT_GE(list.size(), expected.size());
   EXPECT_EQ(std::vector<Move>(list.begin(), list.begin() + expected.size()), expected);
@@ -269,10 +269,10 @@ TEST(Defences, WhiteAnswersAFourThreeNearABlackFourSquare) {
        . . . . . . . . . . .
        . . . . . . . . . . .
        . . . . . . . . . . .)",
-                             COLOUR_X, COLOUR_O});
-  ASSERT_EQ(pos->squareClass(makeSquare(5, 5), 0), CLASS_FOUR_THREE);
+                             Colour::X, Colour::O});
+  ASSERT_EQ(pos->squareClass(makeSquare(5, 5), Colour::X), CLASS_FOUR_THREE);
   std::vector<Move> expected;
-  for (Move e : test::entriesWhere(pos->threats(0), [](Move e) { return classOf(e) == CLASS_FOUR_THREE; }))
+  for (Move e : test::entriesWhere(pos->threats(Colour::X), [](Move e) { return classOf(e) == CLASS_FOUR_THREE; }))
     for (Move m : withLine(asColour(e, COLOUR_O))) expected.push_back(m);
   ASSERT_EQ(expected.size(), 5u);
   expected.push_back(makeMove(makeSquare(5, 5), COLOUR_O));
@@ -295,7 +295,7 @@ TEST(Defences, ThreeDefencesNameTheKeyCellsOfBlackFourThrees) {
        . . . . . . X . . . .
        . . . . . . . . . O .
        . . . . . . . . . . .)",
-                             COLOUR_X, COLOUR_O});
+                             Colour::X, Colour::O});
   MoveEntry moves[MAX_GENERATED_MOVES];
   MoveEntry* end = addThreeDefences(*pos, makeMove(makeSquare(5, 5), COLOUR_X), moves);
   std::vector<Move> list;
@@ -320,9 +320,9 @@ TEST(Defences, WhiteEntryOnABlackDoubleThreePointBringsItsThreeDefences) {
        . . . . . . . . . . .
        . . . . . . . . . . .
        . . . . . . . . . . .)",
-                             COLOUR_X, COLOUR_O});
+                             Colour::X, Colour::O});
   const std::vector<Move> four =
-      test::entriesWhere(pos->threats(1), [](Move e) { return classOf(e) == CLASS_WIN_FOUR; });
+      test::entriesWhere(pos->threats(Colour::O), [](Move e) { return classOf(e) == CLASS_WIN_FOUR; });
   ASSERT_EQ(four.size(), 1u);
   ASSERT_EQ(squareOf(four[0]), makeSquare(4, 5));
   const std::vector<Move> line = withLine(four[0]);

@@ -15,7 +15,7 @@ namespace {
 using test::boardToText;
 
 MoveEntry* moverQuietsUnfiltered(const Position& pos, MoveEntry* out) {
-  return generateQuietsUnfiltered(pos, pos.moverIndex(), out);
+  return generateQuietsUnfiltered(pos, pos.sideToMove(), out);
 }
 
 struct GeneratorCase {
@@ -32,7 +32,7 @@ const GeneratorCase GENERATORS[] = {
 };
 
 bool anyPlayableCandidate(const Position& pos) {
-  const int mover = pos.moverIndex();
+  const Colour mover = pos.sideToMove();
   for (int x = 0; x < pos.width(); ++x)
     for (int y = 0; y < pos.height(); ++y) {
       const Square s = makeSquare(x, y);
@@ -44,25 +44,25 @@ bool anyPlayableCandidate(const Position& pos) {
 TEST(GeneratorProperties, MoverColourEmptySquaresAndNoForbiddenSquareForBlack) {
   int positions = 0, blackWithForbidden = 0;
   for (uint32_t seed = 1; seed <= 20; ++seed) {
-    const test::Game game = test::randomGame(seed % 3 ? 15 : 20, 15, seed % 2 ? COLOUR_X : COLOUR_O, 60, seed);
+    const test::Game game = test::randomGame(seed % 3 ? 15 : 20, 15, seed % 2 ? Colour::X : Colour::O, 60, seed);
     test::Game empty = game;
     empty.moves.clear();
     auto pos = test::replay(empty);
     for (Move played : game.moves) {
       pos->makeMove(played);
-      const int sideAfter = pos->sideToMove();
-      for (int side = 0; side < 2; ++side) {
+      const Colour sideAfter = pos->sideToMove();
+      for (Colour side : {Colour::O, Colour::X}) {
         pos->setSideToMove(side);
         ++positions;
-        const int mover = pos->moverIndex();
-        const bool black = pos->blackIndex() == mover;
+        const Colour mover = pos->sideToMove();
+        const bool black = pos->blackToMove();
         blackWithForbidden += black && pos->classCount(mover, CLASS_FORBIDDEN) > 0;
         for (const GeneratorCase& g : GENERATORS) {
           const std::vector<Move> list = test::generate(g.generate, *pos);
           int forbidden = 0;
           for (Move m : list) {
             const Square s = squareOf(m);
-            ASSERT_EQ(colourOf(m), pos->moverColour()) << g.name << "\n" << boardToText(*pos);
+            ASSERT_EQ(colourOf(m), bitsOf(mover)) << g.name << "\n" << boardToText(*pos);
             ASSERT_TRUE(pos->onBoard(squareX(s), squareY(s)) && pos->isEmpty(s)) << g.name << "\n" << boardToText(*pos);
             forbidden += pos->squareClass(s, mover) == CLASS_FORBIDDEN;
           }

@@ -22,18 +22,21 @@ TEST(Quiets, EmptyBoardGivesTheCentreOnly) {
   usePatternTables();
   const struct {
     int width, height;
-    uint32_t black;
-    int moverSide;
-  } cases[] = {{15, 15, COLOUR_X, 1}, {15, 15, COLOUR_O, 0}, {20, 20, COLOUR_X, 0}, {6, 9, COLOUR_O, 1}};
+    Colour black;
+    Colour mover;
+  } cases[] = {{15, 15, Colour::X, Colour::X},
+               {15, 15, Colour::O, Colour::O},
+               {20, 20, Colour::X, Colour::O},
+               {6, 9, Colour::O, Colour::X}};
   for (const auto& c : cases) {
     Position pos(c.width, c.height);
     pos.reset(c.black);
-    pos.setSideToMove(c.moverSide);
-    const Move centre = makeMove(makeSquare(c.width / 2, c.height / 2), pos.moverColour());
+    pos.setSideToMove(c.mover);
+    const Move centre = makeMove(makeSquare(c.width / 2, c.height / 2), pos.sideToMove());
     EXPECT_EQ(generateQuietList(pos), std::vector<Move>{centre}) << c.width << " x " << c.height;
     MoveEntry moves[MAX_GENERATED_MOVES];
-    EXPECT_EQ(movesOf(moves, generateQuietsUnfiltered(pos, 1 - pos.moverIndex(), moves)),
-              std::vector<Move>{makeMove(squareOf(centre), opposite(pos.moverColour()))});
+    EXPECT_EQ(movesOf(moves, generateQuietsUnfiltered(pos, opponent(pos.sideToMove()), moves)),
+              std::vector<Move>{makeMove(squareOf(centre), opponent(pos.sideToMove()))});
     EXPECT_EQ(generateThreats(pos, moves), moves) << "no threats on an empty board";
   }
 }
@@ -49,7 +52,7 @@ TEST(Quiets, ListTheCandidateAreaInRowOrder) {
        . . . . . . .
        . . . . . . .
        . . . . . . .)",
-                           {.black = COLOUR_X, .toMove = COLOUR_O});
+                           {.black = Colour::X, .toMove = Colour::O});
   const int stamp[7][7] = {
       {1, 0, 0, 1, 0, 0, 1}, {0, 1, 1, 1, 1, 1, 0}, {0, 1, 1, 1, 1, 1, 0}, {1, 1, 1, 0, 1, 1, 1},
       {0, 1, 1, 1, 1, 1, 0}, {0, 1, 1, 1, 1, 1, 0}, {1, 0, 0, 1, 0, 0, 1},
@@ -74,12 +77,13 @@ TEST(Quiets, LeaveThreatSquaresOut) {
        . . . . . . O . .
        . . . . . . . . .
        . . . . . . . . .)",
-                           {.black = COLOUR_X, .toMove = COLOUR_X});
+                           {.black = Colour::X, .toMove = Colour::X});
   const std::vector<Move> list = generateQuietList(*pos);
   ASSERT_FALSE(list.empty());
-  for (Move m : list) EXPECT_LE(pos->squareClass(squareOf(m), 0), CLASS_THREE_TWO) << squareX(m) << "," << squareY(m);
+  for (Move m : list)
+    EXPECT_LE(pos->squareClass(squareOf(m), Colour::X), CLASS_THREE_TWO) << squareX(m) << "," << squareY(m);
   for (const Square s : {makeSquare(2, 4), makeSquare(5, 4)}) {
-    EXPECT_EQ(pos->squareClass(s, 0), CLASS_THREE);
+    EXPECT_EQ(pos->squareClass(s, Colour::X), CLASS_THREE);
     for (Move m : list) EXPECT_NE(squareOf(m), s);
   }
 }
@@ -95,8 +99,8 @@ TEST(Quiets, ForbiddenSquaresGoUnlessEveryCandidateIsForbidden) {
        O O O X X X
        O X O X O X
        X O O O X O)";
-  auto pos = boardFromText(oneEmpty, {.black = COLOUR_X, .toMove = COLOUR_X});
-  ASSERT_EQ(pos->squareClass(makeSquare(2, 0), 0), CLASS_FORBIDDEN);
+  auto pos = boardFromText(oneEmpty, {.black = Colour::X, .toMove = Colour::X});
+  ASSERT_EQ(pos->squareClass(makeSquare(2, 0), Colour::X), CLASS_FORBIDDEN);
   EXPECT_EQ(generateQuietList(*pos), std::vector<Move>{makeMove(makeSquare(2, 0), COLOUR_X)});
 
   const char* twoEmpty = R"(
@@ -106,13 +110,13 @@ TEST(Quiets, ForbiddenSquaresGoUnlessEveryCandidateIsForbidden) {
        O O O X X X
        O X O X O X
        X O O O X .)";
-  pos = boardFromText(twoEmpty, {.black = COLOUR_X, .toMove = COLOUR_X});
-  ASSERT_LE(pos->squareClass(makeSquare(5, 5), 0), CLASS_THREE_TWO);
+  pos = boardFromText(twoEmpty, {.black = Colour::X, .toMove = Colour::X});
+  ASSERT_LE(pos->squareClass(makeSquare(5, 5), Colour::X), CLASS_THREE_TWO);
   EXPECT_EQ(generateQuietList(*pos), std::vector<Move>{makeMove(makeSquare(5, 5), COLOUR_X)});
 
   // The unfiltered form keeps every square.
   MoveEntry moves[MAX_GENERATED_MOVES];
-  EXPECT_EQ(movesOf(moves, generateQuietsUnfiltered(*pos, 0, moves)),
+  EXPECT_EQ(movesOf(moves, generateQuietsUnfiltered(*pos, Colour::X, moves)),
             (std::vector<Move>{makeMove(makeSquare(2, 0), COLOUR_X), makeMove(makeSquare(5, 5), COLOUR_X)}));
 }
 

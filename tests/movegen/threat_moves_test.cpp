@@ -17,7 +17,7 @@ std::vector<Move> threats(const Position& pos) { return test::generate(generateT
 
 template <class P>
 std::vector<Move> ownEntries(const Position& pos, P pred) {
-  return test::entriesWhere(pos.threats(pos.moverIndex()), pred);
+  return test::entriesWhere(pos.threats(pos.sideToMove()), pred);
 }
 const auto ALL = [](Move) { return true; };
 
@@ -42,7 +42,7 @@ TEST(Threats, OnlyTheStrongestOwnThreats) {
        . . . . . . . O . . .
        . . . . O . . . . . .
        . . . . . . . . . O .)",
-        COLOUR_X, COLOUR_X},
+        Colour::X, Colour::X},
        CLASS_FIVE_POINT},
       {"open three beside a four-three",
        {R"(
@@ -57,9 +57,9 @@ TEST(Threats, OnlyTheStrongestOwnThreats) {
        . . . . . . . . . . .
        . . . . X X X . . . .
        . . . . . . . . . O .)",
-        COLOUR_O, COLOUR_X},
+        Colour::O, Colour::X},
        CLASS_WIN_FOUR},
-      {"decisive four-three", {test::FOUR_THREE, COLOUR_O, COLOUR_X}, CLASS_FOUR_THREE},
+      {"decisive four-three", {test::FOUR_THREE, Colour::O, Colour::X}, CLASS_FOUR_THREE},
       {"four-three spoilt by a four on its blocking point",
        {R"(
        . . . . . . . . . . .
@@ -73,7 +73,7 @@ TEST(Threats, OnlyTheStrongestOwnThreats) {
        . . . . . . O . . . .
        . . . . . . X . . . .
        . . . . . . . . . . .)",
-        COLOUR_O, COLOUR_X},
+        Colour::O, Colour::X},
        0},
   };
   for (const Case& c : cases) {
@@ -89,14 +89,14 @@ TEST(Threats, OnlyTheStrongestOwnThreats) {
 // White four through (4, 5), where Black would make an overline: White is
 // given only the cell that makes that four, (4, 1).
 TEST(Threats, WhiteTakesTheForbiddenFivePointWin) {
-  auto pos = test::build({test::WHITE_FOUR_THROUGH_FORBIDDEN, COLOUR_X, COLOUR_O});
+  auto pos = test::build({test::WHITE_FOUR_THROUGH_FORBIDDEN, Colour::X, Colour::O});
   EXPECT_EQ(threats(*pos), std::vector<Move>{withDirection(makeMove(makeSquare(4, 1), COLOUR_O), 1)});
 }
 
 // Without the win, White's list starts with Black's forbidden square, then
 // the key cells of White's lines through it, then White's own entries.
 TEST(Threats, WhiteListsForbiddenSquaresBeforeItsOwnEntries) {
-  auto pos = test::build({test::WHITE_THREE_THROUGH_FORBIDDEN, COLOUR_X, COLOUR_O});
+  auto pos = test::build({test::WHITE_THREE_THROUGH_FORBIDDEN, Colour::X, Colour::O});
   const std::vector<Move> list = threats(*pos);
   const std::vector<Move> own = ownEntries(*pos, ALL);
   ASSERT_GT(list.size(), own.size());
@@ -122,8 +122,8 @@ TEST(Threats, BlackNeverGetsAForbiddenSquare) {
        . . . . . . . . . . .
        . . . . O . . O . . .
        . . . . . . . . O . .)",
-                             COLOUR_X, COLOUR_X});
-  ASSERT_EQ(pos->squareClass(makeSquare(4, 5), 0), CLASS_FORBIDDEN);
+                             Colour::X, Colour::X});
+  ASSERT_EQ(pos->squareClass(makeSquare(4, 5), Colour::X), CLASS_FORBIDDEN);
   const std::vector<Move> own = ownEntries(*pos, ALL);
   const std::vector<Move> allowed = ownEntries(*pos, [](Move e) { return classOf(e) != CLASS_FORBIDDEN; });
   ASSERT_LT(allowed.size(), own.size());

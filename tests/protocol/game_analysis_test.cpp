@@ -54,8 +54,8 @@ constexpr const char* EMPTY_SEVEN = R"(
 TEST(ForbidList, ListsBlacksForbiddenSquaresInSquareOrder) {
   const DrawnCase cases[] = {
       {"empty board", EMPTY_SEVEN, {}, "FORBID ."},
-      {"X is Black", TWO_DOUBLE_THREES, {.black = COLOUR_X}, "FORBID 04100903."},
-      {"X is White: nothing is forbidden", TWO_DOUBLE_THREES, {.black = COLOUR_O}, "FORBID ."},
+      {"X is Black", TWO_DOUBLE_THREES, {.black = Colour::X}, "FORBID 04100903."},
+      {"X is White: nothing is forbidden", TWO_DOUBLE_THREES, {.black = Colour::O}, "FORBID ."},
       {"double four on one line and overline, Black is O",
        R"(
        . . . . . . . . . . .
@@ -69,7 +69,7 @@ TEST(ForbidList, ListsBlacksForbiddenSquaresInSquareOrder) {
        . . O O O . O O . . .
        . . . . . . . . . . .
        X X X . X X . X X . X)",
-       {.black = COLOUR_O},
+       {.black = Colour::O},
        "FORBID 05010508."},
   };
   for (const DrawnCase& c : cases) {
@@ -101,16 +101,16 @@ constexpr const char* EACH_REASON = R"(
 TEST(ForbidList, ReasonsComeWithTheSameSquaresInTheSameOrder) {
   const DrawnCase cases[] = {
       {"empty board", EMPTY_SEVEN, {}, "FORBID ."},
-      {"each reason, X is Black", EACH_REASON, {.black = COLOUR_X}, "FORBID 3,11,33 5,1,6 5,6,44 11,13,44."},
-      {"X is White: nothing is forbidden", EACH_REASON, {.black = COLOUR_O}, "FORBID ."},
-      {"two double threes", TWO_DOUBLE_THREES, {.black = COLOUR_X}, "FORBID 4,10,33 9,3,33."},
+      {"each reason, X is Black", EACH_REASON, {.black = Colour::X}, "FORBID 3,11,33 5,1,6 5,6,44 11,13,44."},
+      {"X is White: nothing is forbidden", EACH_REASON, {.black = Colour::O}, "FORBID ."},
+      {"two double threes", TWO_DOUBLE_THREES, {.black = Colour::X}, "FORBID 4,10,33 9,3,33."},
   };
   for (const DrawnCase& c : cases) {
     const auto pos = boardFromText(c.drawing, c.setup);
     EXPECT_EQ(forbidReasonText(*pos), c.expected) << c.name << "\n" << boardToText(*pos);
   }
   // The squares are those YXSHOWFORBID lists.
-  EXPECT_EQ(forbidText(*boardFromText(EACH_REASON, {.black = COLOUR_X})), "FORBID 0311050105061113.");
+  EXPECT_EQ(forbidText(*boardFromText(EACH_REASON, {.black = Colour::X})), "FORBID 0311050105061113.");
 }
 
 TEST(GameResult, FiveOnTheBoardByStoneCountThenFullBoard) {
@@ -124,7 +124,7 @@ TEST(GameResult, FiveOnTheBoardByStoneCountThenFullBoard) {
           . . . . . . .
           . . . . . . .
           . . . . . . .)",
-       {.black = COLOUR_X},
+       {.black = Colour::X},
        "BLACK"},
       {"Black is the opponent and has five",
        R"(. . . . . . .
@@ -134,7 +134,7 @@ TEST(GameResult, FiveOnTheBoardByStoneCountThenFullBoard) {
           . . . . . . .
           . . . . . . .
           . . . . . . .)",
-       {.black = COLOUR_O},
+       {.black = Colour::O},
        "BLACK"},
       {"White (O) has five",
        R"(. . . . . . .
@@ -144,7 +144,7 @@ TEST(GameResult, FiveOnTheBoardByStoneCountThenFullBoard) {
           . . . . . . .
           . . . . . . .
           . . . . . . .)",
-       {.black = COLOUR_X},
+       {.black = Colour::X},
        "WHITE"},
       {"blocks are not stones",
        R"(. . . . . . #
@@ -154,7 +154,7 @@ TEST(GameResult, FiveOnTheBoardByStoneCountThenFullBoard) {
           . . . . . . .
           . . . . . . .
           . . . . . . .)",
-       {.black = COLOUR_X},
+       {.black = Colour::X},
        "BLACK"},
       {"Black's overline is no five, whatever the stone count",
        R"(. . . . . . . .
@@ -165,7 +165,7 @@ TEST(GameResult, FiveOnTheBoardByStoneCountThenFullBoard) {
           . . . . . . . .
           . . . . . . . .
           . . . . . . . .)",
-       {.black = COLOUR_X},
+       {.black = Colour::X},
        "NONE"},
       {"Black's overline beside White's five",
        R"(. . . . . . . .
@@ -176,7 +176,7 @@ TEST(GameResult, FiveOnTheBoardByStoneCountThenFullBoard) {
           . . . . . . . .
           . . . . . . . .
           . . . . . . . .)",
-       {.black = COLOUR_X},
+       {.black = Colour::X},
        "WHITE"},
       {"White's overline wins, whatever the stone count",
        R"(. . . . . . . .
@@ -187,7 +187,7 @@ TEST(GameResult, FiveOnTheBoardByStoneCountThenFullBoard) {
           . . . . . . . .
           . . . . . . . .
           . . . . . . . .)",
-       {.black = COLOUR_X},
+       {.black = Colour::X},
        "WHITE"},
       {"four only",
        R"(. . . . . . .
@@ -197,7 +197,7 @@ TEST(GameResult, FiveOnTheBoardByStoneCountThenFullBoard) {
           . . . . . . .
           . . . . . . .
           . . . . . . .)",
-       {.black = COLOUR_X},
+       {.black = Colour::X},
        "NONE"},
       {"full board without five",
        R"(X X O O X
@@ -205,7 +205,7 @@ TEST(GameResult, FiveOnTheBoardByStoneCountThenFullBoard) {
           X X O O X
           O O X X O
           X X O O X)",
-       {.black = COLOUR_X},
+       {.black = Colour::X},
        "DRAW"},
       {"full board with blocks",
        R"(X X O O #
@@ -213,7 +213,7 @@ TEST(GameResult, FiveOnTheBoardByStoneCountThenFullBoard) {
           X X O O X
           O O X X O
           X X O O X)",
-       {.black = COLOUR_X},
+       {.black = Colour::X},
        "DRAW"},
   };
   for (const DrawnCase& c : cases) {

@@ -64,7 +64,7 @@ TEST(GameCommands, RestartEmptiesTheBoardAndKeepsItsSize) {
   EXPECT_EQ(game.position().width(), 8);
   EXPECT_EQ(game.position().height(), 6);
   EXPECT_EQ(game.position().stoneCount(), 0u);
-  EXPECT_EQ(game.position().blackOwner(), COLOUR_X);
+  EXPECT_EQ(game.position().black(), Colour::X);
 }
 
 // YXBOARD on a 7 x 7 board: the lines after it, the replies, and the board
@@ -88,7 +88,7 @@ const BoardCase BOARD_CASES[] = {
         . . . . X . .
         . . . . . . .
         . . . . . . .)",
-     {.black = COLOUR_O, .toMove = COLOUR_X}},
+     {.black = Colour::O, .toMove = Colour::X}},
     {"no stones: the engine is Black",
      "DONE",
      {},
@@ -99,7 +99,7 @@ const BoardCase BOARD_CASES[] = {
         . . . . . . .
         . . . . . . .
         . . . . . . .)",
-     {.black = COLOUR_X, .toMove = COLOUR_X}},
+     {.black = Colour::X, .toMove = Colour::X}},
     {"blocks do not choose Black",
      "0,0,3\n6,6,3\n3,3,2\nDONE",
      {},
@@ -110,7 +110,7 @@ const BoardCase BOARD_CASES[] = {
         . . . . . . .
         . . . . . . .
         . . . . . . #)",
-     {.black = COLOUR_O, .toMove = COLOUR_X}},
+     {.black = Colour::O, .toMove = Colour::X}},
     {"own stone first",
      "3,3,1\n4,4,2\n2,2,1\ndone",
      {},
@@ -121,7 +121,7 @@ const BoardCase BOARD_CASES[] = {
         . . . . O . .
         . . . . . . .
         . . . . . . .)",
-     {.black = COLOUR_X, .toMove = COLOUR_X}},
+     {.black = Colour::X, .toMove = Colour::X}},
     {"bad stones and blocks are reported and reading goes on",
      "3,3,1\n3,3,2\n7,0,1\n3,3,3\n-1,2,3\n4,4,2\nDONE",
      {"ERROR opponent's move [3,3]", "ERROR my move [7,0]", "ERROR blocking move [3,3]",
@@ -133,7 +133,7 @@ const BoardCase BOARD_CASES[] = {
         . . . . O . .
         . . . . . . .
         . . . . . . .)",
-     {.black = COLOUR_X, .toMove = COLOUR_X}},
+     {.black = Colour::X, .toMove = Colour::X}},
     {"a refused first stone still chooses Black",
      "7,0,1\n3,3,2\nDONE",
      {"ERROR my move [7,0]"},
@@ -144,7 +144,7 @@ const BoardCase BOARD_CASES[] = {
         . . . . . . .
         . . . . . . .
         . . . . . . .)",
-     {.black = COLOUR_X, .toMove = COLOUR_X}},
+     {.black = Colour::X, .toMove = Colour::X}},
     {"who 5 ends the board silently; the lines after it are commands",
      "3,3,2\n4,4,1\n5,5,2\n1,1,5\n6,6,1\nDONE",
      {"UNKNOWN 6,6,1", "UNKNOWN DONE"},
@@ -155,7 +155,7 @@ const BoardCase BOARD_CASES[] = {
         . . . . X . .
         . . . . . O .
         . . . . . . .)",
-     {.black = COLOUR_O, .toMove = COLOUR_X}},
+     {.black = Colour::O, .toMove = Colour::X}},
     {"a line that is not three numbers ends the board",
      "3,3,2\n4,4,1\n5,5\n6,6,2\nDONE",
      {"ERROR x,y,who or DONE expected after BOARD", "UNKNOWN 6,6,2", "UNKNOWN DONE"},
@@ -166,7 +166,7 @@ const BoardCase BOARD_CASES[] = {
         . . . . X . .
         . . . . . . .
         . . . . . . .)",
-     {.black = COLOUR_O, .toMove = COLOUR_O}},
+     {.black = Colour::O, .toMove = Colour::O}},
 };
 
 TEST(GameCommands, BoardReading) {
@@ -205,7 +205,7 @@ TEST(GameCommands, EndOfInputInsideABodyEndsTheProgramWithoutSearch) {
   GameSession board("START 9\nWRAPPER\nBOARD\n4,4,2\n5,5,1");
   EXPECT_EQ(board.replies, (Lines{"OK", "MESSAGE END"}));
   EXPECT_EQ(board.position().stoneCount(), 2u);
-  EXPECT_EQ(board.position().blackOwner(), COLOUR_O);
+  EXPECT_EQ(board.position().black(), Colour::O);
 
   GameSession block("WRAPPER\nYXBLOCK\n1,2");
   EXPECT_EQ(block.replies, Lines{"MESSAGE END"});
@@ -271,7 +271,7 @@ TEST(GameCommands, StoneCommandReplies) {
 TEST(GameCommands, BeginMakesTheEngineBlack) {
   GameSession game("START 9\nYXBOARD\n4,4,2\n5,5,1\nDONE\nBEGIN");
   EXPECT_EQ(game.replies, (Lines{"OK", SEARCHED}));
-  EXPECT_EQ(game.position().blackOwner(), COLOUR_X);
+  EXPECT_EQ(game.position().black(), Colour::X);
   EXPECT_EQ(game.position().stoneCount(), 3u);  // with the engine's answer
 }
 

@@ -49,15 +49,15 @@ TEST(GameRecord, RefusedStonesNameTheirOwnerAndLeaveTheBoard) {
     EXPECT_EQ(replies, Lines{c.reply});
   }
   EXPECT_EQ(game.pos().stoneCount(), 1u);
-  EXPECT_EQ(game.pos().sideToMove(), 0);  // still O's turn after X's stone
+  EXPECT_EQ(game.pos().sideToMove(), Colour::O);  // still O's turn after X's stone
 }
 
 TEST(GameRecord, EachPlacementGivesTheTurnToTheOtherOwner) {
   Game game;
   const struct {
     uint32_t colour;
-    int sideAfter;  // 1: X to move
-  } cases[] = {{COLOUR_X, 0}, {COLOUR_O, 1}, {COLOUR_X, 0}, {COLOUR_BLOCK, 1}};
+    Colour sideAfter;
+  } cases[] = {{COLOUR_X, Colour::O}, {COLOUR_O, Colour::X}, {COLOUR_X, Colour::O}, {COLOUR_BLOCK, Colour::X}};
   int x = 0;
   for (const auto& c : cases) {
     ASSERT_TRUE(playStone(game.engine, x++, 4, c.colour));
@@ -68,20 +68,20 @@ TEST(GameRecord, EachPlacementGivesTheTurnToTheOtherOwner) {
 
 TEST(GameRecord, TakeBackOfTheLastStoneKeepsTheTurnOnlyForTheEngine) {
   const struct {
-    uint32_t owner;
+    Colour owner;
     SendOk reply;
     Lines replies;
-    int sideAfter;
+    Colour sideAfter;
   } cases[] = {
-      {COLOUR_X, SendOk::Yes, {"OK"}, 1},
-      {COLOUR_X, SendOk::No, {}, 1},
-      {COLOUR_O, SendOk::No, {}, 0},
+      {Colour::X, SendOk::Yes, {"OK"}, Colour::X},
+      {Colour::X, SendOk::No, {}, Colour::X},
+      {Colour::O, SendOk::No, {}, Colour::O},
   };
   for (const auto& c : cases) {
     Game game;
     playOpponent(game.engine, 4, 4);
     playOwn(game.engine, 5, 5);
-    game.pos().setSideToMove(1);
+    game.pos().setSideToMove(Colour::X);
     const Lines replies = captureOutput([&] { takeBack(game.engine, 5, 5, c.owner, c.reply); });
     EXPECT_EQ(replies, c.replies);
     EXPECT_EQ(game.pos().sideToMove(), c.sideAfter);
@@ -95,9 +95,9 @@ TEST(GameRecord, TakeBackOfAnEmptyOrOffBoardSquareIsRefused) {
   Game game;
   playOwn(game.engine, 4, 4);
   const Lines replies = captureOutput([&] {
-    takeBack(game.engine, 4, 5, COLOUR_X, SendOk::Yes);
-    takeBack(game.engine, 9, 1, COLOUR_X, SendOk::Yes);
-    takeBack(game.engine, -1, 1, COLOUR_X, SendOk::Yes);
+    takeBack(game.engine, 4, 5, Colour::X, SendOk::Yes);
+    takeBack(game.engine, 9, 1, Colour::X, SendOk::Yes);
+    takeBack(game.engine, -1, 1, Colour::X, SendOk::Yes);
   });
   EXPECT_EQ(replies, (Lines{"ERROR takeback move [4,5] = 0", "ERROR takeback move [9,1] = 0",
                             "ERROR takeback move [-1,1] = 0"}));
@@ -160,8 +160,8 @@ TEST(GameRecord, TakeBackOfAnEarlierStoneGivesTheGameWithoutIt) {
 TEST(GameRecord, TakeBackOfBlacksFirstStoneKeepsBlack) {
   GameSession game(boardScript({"4,4,2", "5,5,1", "6,6,2"}, "TAKEBACK 4,4"));
   EXPECT_EQ(game.replies, (Lines{"OK", "OK"}));
-  EXPECT_EQ(game.position().blackOwner(), COLOUR_O);
-  EXPECT_EQ(game.position().sideToMove(), 1);
+  EXPECT_EQ(game.position().black(), Colour::O);
+  EXPECT_EQ(game.position().sideToMove(), Colour::X);
   EXPECT_EQ(game.position().openingCount(), 2u);
   EXPECT_EQ(game.position().stoneCount(), 2u);
 }
@@ -171,26 +171,26 @@ TEST(GameRecord, ChangingBlackRereadsTheStonesUnderTheNewRules) {
   Game game(11);
   for (const auto& [x, y] : {std::pair{5, 3}, {5, 4}, {3, 5}, {4, 5}}) playOwn(game.engine, x, y);
   for (const auto& [x, y] : {std::pair{10, 10}, {0, 10}, {10, 0}}) playOpponent(game.engine, x, y);
-  game.pos().setSideToMove(0);
+  game.pos().setSideToMove(Colour::O);
   EXPECT_EQ(forbidText(game.pos()), "FORBID 0505.");
-  EXPECT_EQ(game.pos().squareClass(at(5, 5), 0), CLASS_FORBIDDEN);
+  EXPECT_EQ(game.pos().squareClass(at(5, 5), Colour::X), CLASS_FORBIDDEN);
 
-  selectBlack(game.engine, COLOUR_O);
-  EXPECT_EQ(game.pos().blackOwner(), COLOUR_O);
+  selectBlack(game.engine, Colour::O);
+  EXPECT_EQ(game.pos().black(), Colour::O);
   EXPECT_EQ(forbidText(game.pos()), "FORBID .");
-  EXPECT_EQ(game.pos().squareClass(at(5, 5), 0), CLASS_DOUBLE_THREE);
-  EXPECT_EQ(game.pos().sideToMove(), 0);
+  EXPECT_EQ(game.pos().squareClass(at(5, 5), Colour::X), CLASS_DOUBLE_THREE);
+  EXPECT_EQ(game.pos().sideToMove(), Colour::O);
   EXPECT_EQ(game.pos().stoneCount(), 7u);
   EXPECT_EQ(checkConsistency(game.pos()), "");
 
-  selectBlack(game.engine, COLOUR_X);
+  selectBlack(game.engine, Colour::X);
   EXPECT_EQ(forbidText(game.pos()), "FORBID 0505.");
   EXPECT_EQ(checkConsistency(game.pos()), "");
 }
 
 TEST(GameRecord, NewBoardIsEmptyWithTheEngineBlackAndKeepsGuiMode) {
   Game game;
-  selectBlack(game.engine, COLOUR_O);
+  selectBlack(game.engine, Colour::O);
   playOpponent(game.engine, 2, 2);
   game.engine.setGuiMode(true);
   const Lines replies = captureOutput([&] { newBoard(game.engine, 9, 12, SendOk::Yes); });
@@ -200,7 +200,7 @@ TEST(GameRecord, NewBoardIsEmptyWithTheEngineBlackAndKeepsGuiMode) {
   EXPECT_EQ(game.engine.boardWidth, 9);
   EXPECT_EQ(game.engine.boardHeight, 12);
   EXPECT_EQ(game.pos().stoneCount(), 0u);
-  EXPECT_EQ(game.pos().blackOwner(), COLOUR_X);
+  EXPECT_EQ(game.pos().black(), Colour::X);
   EXPECT_TRUE(game.engine.guiMode);
 }
 

@@ -51,7 +51,7 @@ inline std::string stateDifferences(const Position& a, const Position& b) {
     if (!same && std::count(out.begin(), out.end(), '\n') < 8) out += what + "\n";
   };
   check(a.width() == b.width() && a.height() == b.height(), "board size");
-  check(a.blackOwner() == b.blackOwner(), "Black's owner");
+  check(a.black() == b.black(), "Black's owner");
   check(a.sideToMove() == b.sideToMove(), "side to move");
   check(a.stoneCount() == b.stoneCount() && a.blockCount() == b.blockCount(), "stone or block count");
   check(a.openingCount() == b.openingCount(), "opening count");
@@ -65,7 +65,7 @@ inline std::string stateDifferences(const Position& a, const Position& b) {
       check(a.cell(s) == b.cell(s), "cell " + name);
       check(a.classPairAt(s) == b.classPairAt(s), "classes of " + name);
     }
-  for (int c = 0; c < 2; ++c) {
+  for (Colour c : COLOURS) {
     for (int k = 0; k < CLASS_COUNT; ++k)
       check(a.classCount(c, k) == b.classCount(c, k), "class count " + std::to_string(k));
     const ThreatList& la = a.threats(c);
@@ -73,7 +73,7 @@ inline std::string stateDifferences(const Position& a, const Position& b) {
     std::vector<Move> ea(la.entries, la.entries + la.count), eb(lb.entries, lb.entries + lb.count);
     std::sort(ea.begin(), ea.end());
     std::sort(eb.begin(), eb.end());
-    check(ea == eb, "threat list " + std::to_string(c));
+    check(ea == eb, std::string("threat list ") + colourChar(c));
   }
   return out;
 }

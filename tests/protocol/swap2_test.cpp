@@ -67,11 +67,11 @@ TEST(Swap2, DecisionThresholds) {
 std::unique_ptr<Position> opening(std::initializer_list<Square> stones) {
   usePatternTables();
   auto pos = std::make_unique<Position>(15, 15);
-  pos->reset(COLOUR_O);
-  uint32_t colour = COLOUR_O;
+  pos->reset(Colour::O);
+  Colour colour = Colour::O;
   for (Square s : stones) {
     pos->makeMove(makeMove(s, colour));
-    colour = opposite(colour);
+    colour = opponent(colour);
   }
   return pos;
 }
@@ -141,7 +141,7 @@ TEST(Swap2, Swap2BoardAnswersByStoneCount) {
   ASSERT_EQ(none.replies.size(), 2u);
   EXPECT_NE(std::find(openings.begin(), openings.end(), none.replies[1]), openings.end()) << none.replies[1];
   EXPECT_EQ(none.position().stoneCount(), 0u);
-  EXPECT_EQ(none.position().blackOwner(), COLOUR_X);
+  EXPECT_EQ(none.position().black(), Colour::X);
 
   GameSession three("START 15\nSWAP2BOARD\n7,7\n7,8\n9,9\nDONE");
   ASSERT_EQ(three.replies.size(), 2u) << three.replies.back();
@@ -153,7 +153,7 @@ TEST(Swap2, Swap2BoardAnswersByStoneCount) {
   GameSession five("START 15\nSWAP2BOARD\n7,7\n7,8\n9,9\n6,6\n8,9\nDONE");
   ASSERT_EQ(five.replies.size(), 2u);
   EXPECT_TRUE(five.replies[1] == "SWAP" || five.replies[1] == point) << five.replies[1];
-  EXPECT_EQ(five.position().blackOwner(), COLOUR_O);
+  EXPECT_EQ(five.position().black(), Colour::O);
   EXPECT_EQ(five.position().stoneCount(), five.replies[1] == "SWAP" ? 5u : 6u);
 }
 
@@ -198,7 +198,7 @@ TEST(Swap2, Swap2BoardInputEdges) {
       . . . . . . . . . . . . . . .
       . . . . . . . . . . . . . . .
       . . . . . . . . . . . . . . .)",
-                                        {.black = COLOUR_O, .toMove = COLOUR_O}));
+                                        {.black = Colour::O, .toMove = Colour::O}));
 }
 
 }  // namespace

@@ -35,7 +35,7 @@ TEST(RecordSearch, ProvenWinGivesRootAndLineRecords) {
     . . . . . . . . .
     . . . . . . . . .
     . . . . . . . . .)",
-                                 {.black = COLOUR_X, .toMove = COLOUR_X});
+                                 {.black = Colour::X, .toMove = Colour::X});
   const FixedDepthResult result = searchFixedDepth(test::testSearch(), *pos, 4);
   ASSERT_GT(result.value, VALUE_PROVEN) << boardToText(*pos);
   MainThread& main = *test::testSearch().threads.main();
@@ -77,7 +77,7 @@ TEST(RecordSearch, UnprovenLinesAreLabelledSearched) {
     . . . . . . . . .
     . . . . . . . . .
     . . . . . . . . .)",
-                                 {.black = COLOUR_X, .toMove = COLOUR_X});
+                                 {.black = Colour::X, .toMove = Colour::X});
   searchFixedDepth(test::testSearch(), *pos, 2, 2);
   MainThread& main = *test::testSearch().threads.main();
   ASSERT_GE(main.rootMoves.size(), 2u);

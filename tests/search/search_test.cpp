@@ -30,7 +30,7 @@ TEST_F(SearchTest, PlaysTheFiveAndScoresItOnePlyAway) {
     . . . . . . . . .
     . . . . . . . . .
     . . . . . . . . .)",
-                           {.black = COLOUR_X, .toMove = COLOUR_X});
+                           {.black = Colour::X, .toMove = Colour::X});
   const FixedDepthResult r = run(*pos, 3);
   ASSERT_FALSE(r.pv.empty()) << boardToText(*pos);
   const Square s = squareOf(r.pv[0]);
@@ -50,7 +50,7 @@ TEST_F(SearchTest, BlocksTheOpponentsFour) {
     . . . . . . . . .
     . . . . . . . . .
     . . . . . . . . .)",
-                           {.black = COLOUR_X, .toMove = COLOUR_X});
+                           {.black = Colour::X, .toMove = Colour::X});
   const FixedDepthResult r = run(*pos, 4);
   ASSERT_FALSE(r.pv.empty()) << boardToText(*pos);
   EXPECT_EQ(squareOf(r.pv[0]), at(5, 2)) << boardToText(*pos);
@@ -71,7 +71,7 @@ TEST_F(SearchTest, FindsTheFourThreeWin) {
     . . . . . . O . . . .
     . . . . . . . . . . O
     . . . . . . . . . O .)",
-                           {.black = COLOUR_O, .toMove = COLOUR_X});
+                           {.black = Colour::O, .toMove = Colour::X});
   const FixedDepthResult r = run(*pos, 5);
   ASSERT_FALSE(r.pv.empty()) << boardToText(*pos);
   EXPECT_EQ(squareOf(r.pv[0]), at(4, 4)) << boardToText(*pos);
@@ -97,8 +97,8 @@ TEST_F(SearchTest, BlackNeverPlaysItsForbiddenDoubleThree) {
     . . . . . . . . . . . . . . .
     . . . . . . . . . . . . . . .
     . . . . . . . . . . . . . . .)",
-                           {.black = COLOUR_X, .toMove = COLOUR_X});
-  ASSERT_EQ(pos->squareClass(at(7, 7), 0), CLASS_FORBIDDEN) << boardToText(*pos);
+                           {.black = Colour::X, .toMove = Colour::X});
+  ASSERT_EQ(pos->squareClass(at(7, 7), Colour::X), CLASS_FORBIDDEN) << boardToText(*pos);
   for (int depth : {1, 4, 7}) {
     const FixedDepthResult r = run(*pos, depth);
     ASSERT_FALSE(r.pv.empty());
@@ -114,9 +114,9 @@ void expectWinningLine(const Position& start, const FixedDepthResult& r) {
   pos.copyFrom(start);
   const int plies = winAt(1) - r.value;  // the five stands after this many moves
   ASSERT_LE(int(r.pv.size()), plies);
-  for (Move m : r.pv) pos.makeMove(makeMove(squareOf(m), pos.moverColour()));
+  for (Move m : r.pv) pos.makeMove(makeMove(squareOf(m), pos.sideToMove()));
   if (int(r.pv.size()) == plies) {
-    EXPECT_GT(pos.classCount(start.moverIndex(), CLASS_FIVE), 0) << boardToText(pos);
+    EXPECT_GT(pos.classCount(start.sideToMove(), CLASS_FIVE), 0) << boardToText(pos);
   }
 }
 
@@ -139,7 +139,7 @@ TEST_F(SearchTest, FindsTheDoubleFourWithItsMateDistance) {
     . . . . . . . . . . . . . . .
     . . . . . . . . . . . . . . .
     . . . . . . . . . . . . . . .)",
-                           {.black = COLOUR_O, .toMove = COLOUR_X});
+                           {.black = Colour::O, .toMove = Colour::X});
   const FixedDepthResult r = run(*pos, 7);
   expectWinningLine(*pos, r);
   EXPECT_EQ(winAt(1) - r.value, 3);
@@ -153,7 +153,7 @@ TEST_F(SearchTest, FullBoardIsADraw) {
     O X O X O
     O X O X O
     X O X O .)",
-                           {.black = COLOUR_X, .toMove = COLOUR_X});
+                           {.black = Colour::X, .toMove = Colour::X});
   const FixedDepthResult r = run(*pos, 3);
   EXPECT_EQ(r.value, VALUE_DRAW);
 }

@@ -70,7 +70,7 @@ TEST(Smp, ForcedResultsAreFoundWithSeveralThreads) {
   const struct Case {
     const char* name;
     const char* board;
-    uint32_t black;
+    Colour black;
     int depth;
     Square expected;
     bool win;
@@ -85,7 +85,7 @@ TEST(Smp, ForcedResultsAreFoundWithSeveralThreads) {
         . . . . . . . . .
         . . . . . . . . .
         . . . . . . . . .)",
-       COLOUR_X, 3, at(1, 2), true},
+       Colour::X, 3, at(1, 2), true},
       {"four-three", R"(
         . . . . . . . . . . .
         . . . . . . . . . . .
@@ -98,7 +98,7 @@ TEST(Smp, ForcedResultsAreFoundWithSeveralThreads) {
         . . . . . . O . . . .
         . . . . . . . . . . O
         . . . . . . . . . O .)",
-       COLOUR_O, 5, at(4, 4), true},
+       Colour::O, 5, at(4, 4), true},
       {"block the four", R"(
         . . . . . . . . .
         . . . . . . . . .
@@ -109,13 +109,13 @@ TEST(Smp, ForcedResultsAreFoundWithSeveralThreads) {
         . . . . . . . . .
         . . . . . . . . .
         . . . . . . . . .)",
-       COLOUR_X, 4, at(5, 2), false},
+       Colour::X, 4, at(5, 2), false},
   };
   for (size_t threads : {2, 4}) {
     SmpContext smp(threads);
     for (const Case& c : cases) {
       SCOPED_TRACE(testing::Message() << c.name << ", " << threads << " threads");
-      auto pos = boardFromText(c.board, {.black = c.black, .toMove = COLOUR_X});
+      auto pos = boardFromText(c.board, {.black = c.black, .toMove = Colour::X});
       const FixedDepthResult r = searchFixedDepth(smp.context, *pos, c.depth);
       ASSERT_FALSE(r.pv.empty()) << boardToText(*pos);
       EXPECT_EQ(squareOf(r.pv[0]), c.expected) << boardToText(*pos);
@@ -127,7 +127,7 @@ TEST(Smp, ForcedResultsAreFoundWithSeveralThreads) {
 
 TEST(Smp, HelpersSearchAndTheirNodesCount) {
   SmpContext smp(4);
-  auto pos = boardFromText(OPENING, {.black = COLOUR_X, .toMove = COLOUR_O});
+  auto pos = boardFromText(OPENING, {.black = Colour::X, .toMove = Colour::O});
   smp.search(*pos, {.moveTime = 300});
 
   const Move m = smp.context.resultMove();
@@ -146,7 +146,7 @@ TEST(Smp, HelpersSearchAndTheirNodesCount) {
 
 TEST(Smp, NodeBudgetCountsEveryThread) {
   SmpContext smp(4);
-  auto pos = boardFromText(OPENING, {.black = COLOUR_X, .toMove = COLOUR_O});
+  auto pos = boardFromText(OPENING, {.black = Colour::X, .toMove = Colour::O});
   const uint64_t budget = 40000;
   smp.search(*pos, {.nodes = budget});
   // The main thread checks the total every budget / 1024 of its own nodes;
@@ -157,7 +157,7 @@ TEST(Smp, NodeBudgetCountsEveryThread) {
 
 TEST(Smp, StopEndsEveryThreadAndTheNextSearchRuns) {
   SmpContext smp(4);
-  auto pos = boardFromText(OPEN_MIDDLE_GAME, {.black = COLOUR_X, .toMove = COLOUR_O});
+  auto pos = boardFromText(OPEN_MIDDLE_GAME, {.black = Colour::X, .toMove = Colour::O});
   SearchLimits limits;
   limits.infinite = 1;
   limits.boardArea = pos->width() * pos->height();

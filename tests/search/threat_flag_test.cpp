@@ -26,11 +26,12 @@ using test::OPEN_THREE_AGAINST_FOUR;
 using test::WHITE_FOUR_THROUGH_FORBIDDEN;
 
 const FlagCase CASES[] = {
-    {"a quiet square is never a threat move", {FOUR_THREE, COLOUR_O, COLOUR_X}, 9, 9, false, false},
-    {"four-three, the opponent holds no class 7+", {FOUR_THREE, COLOUR_O, COLOUR_X}, 5, 5, true, false},
-    {"open-four square against a five-point", {OPEN_THREE_AGAINST_FOUR, COLOUR_X, COLOUR_X}, 2, 3, false, false},
-    {"double three the opponent cannot four", {DOUBLE_THREE, COLOUR_O, COLOUR_X}, 6, 5, true, false},
-    {"White's four through a forbidden square", {WHITE_FOUR_THROUGH_FORBIDDEN, COLOUR_X, COLOUR_O}, 4, 1, true, false},
+    {"a quiet square is never a threat move", {FOUR_THREE, Colour::O, Colour::X}, 9, 9, false, false},
+    {"four-three, the opponent holds no class 7+", {FOUR_THREE, Colour::O, Colour::X}, 5, 5, true, false},
+    {"open-four square against a five-point", {OPEN_THREE_AGAINST_FOUR, Colour::X, Colour::X}, 2, 3, false, false},
+    {"double three the opponent cannot four", {DOUBLE_THREE, Colour::O, Colour::X}, 6, 5, true, false},
+    {"White's four through a forbidden square",
+     {WHITE_FOUR_THROUGH_FORBIDDEN, Colour::X, Colour::O}, 4, 1, true, false},
     {"White's four elsewhere while Black has a forbidden square",
      {R"(
        . . . . X . . . . . .
@@ -44,14 +45,14 @@ const FlagCase CASES[] = {
        . . . . . . . . . O .
        . . . . . . . . . O .
        . . . . . . . . . X .)",
-      COLOUR_X, COLOUR_O},
+      Colour::X, Colour::O},
      9, 6, false, false},
 };
 
 TEST(ThreatMoveFlag, Fixtures) {
   for (const FlagCase& c : CASES) {
     auto pos = test::build(c.board);
-    const Move m = makeMove(makeSquare(c.x, c.y), pos->moverColour());
+    const Move m = makeMove(makeSquare(c.x, c.y), pos->sideToMove());
     EXPECT_EQ(threatMoveFlag(*pos, m, false), c.unthreatened) << c.name << "\n" << boardToText(*pos);
     EXPECT_EQ(threatMoveFlag(*pos, m, true), c.threatened) << c.name << "\n" << boardToText(*pos);
   }

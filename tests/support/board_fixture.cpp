@@ -27,7 +27,6 @@ std::unique_ptr<Position> boardFromText(std::string_view drawing, BoardSetup set
     throw std::invalid_argument("board drawing of " + std::to_string(width) + " x " + std::to_string(height));
 
   std::vector<Move> blocks, black, white;
-  const uint32_t whiteColour = opposite(setup.black);
   for (int y = 0; y < height; ++y) {
     if (int(rows[y].size()) != width) throw std::invalid_argument("ragged board drawing at row " + std::to_string(y));
     for (int x = 0; x < width; ++x) {
@@ -35,8 +34,8 @@ std::unique_ptr<Position> boardFromText(std::string_view drawing, BoardSetup set
       switch (rows[y][x]) {
         case '.': break;
         case '#': blocks.push_back(tavlik::makeMove(s, COLOUR_BLOCK)); break;
-        case 'X': (setup.black == COLOUR_X ? black : white).push_back(tavlik::makeMove(s, COLOUR_X)); break;
-        case 'O': (setup.black == COLOUR_O ? black : white).push_back(tavlik::makeMove(s, COLOUR_O)); break;
+        case 'X': (setup.black == Colour::X ? black : white).push_back(tavlik::makeMove(s, Colour::X)); break;
+        case 'O': (setup.black == Colour::O ? black : white).push_back(tavlik::makeMove(s, Colour::O)); break;
         default: throw std::invalid_argument(std::string("unknown board character ") + rows[y][x]);
       }
     }
@@ -54,9 +53,8 @@ std::unique_ptr<Position> boardFromText(std::string_view drawing, BoardSetup set
   }
   while (w < white.size()) pos->makeMove(white[w++]);
 
-  uint32_t toMove = setup.toMove;
-  if (toMove == 0) toMove = black.size() <= white.size() ? setup.black : whiteColour;
-  pos->setSideToMove(toMove == COLOUR_X ? 1 : 0);
+  const Colour blackOrWhite = black.size() <= white.size() ? setup.black : opponent(setup.black);
+  pos->setSideToMove(setup.toMove.value_or(blackOrWhite));
   return pos;
 }
 
@@ -69,8 +67,7 @@ std::string boardToText(const Position& pos) {
       text += x + 1 < pos.width() ? ' ' : '\n';
     }
   }
-  text += std::string("Black ") + (pos.blackOwner() == COLOUR_X ? "X" : "O") + ", " +
-          (pos.sideToMove() ? "X" : "O") + " to move\n";
+  text += std::string("Black ") + colourChar(pos.black()) + ", " + colourChar(pos.sideToMove()) + " to move\n";
   return text;
 }
 

@@ -10,7 +10,7 @@
 //     . X O . .
 //     . . X . .
 //     . . . . .
-//     . . . . .)", {.black = COLOUR_O, .toMove = COLOUR_X});
+//     . . . . .)", {.black = Colour::O, .toMove = Colour::X});
 //
 // The stones are placed with makeMove: blocks first, then Black and White
 // alternately with White last when it has stones (after a White stone every
@@ -20,6 +20,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -28,9 +29,10 @@
 namespace tavlik::test {
 
 struct BoardSetup {
-  uint32_t black = COLOUR_X;  // which colour is Black: COLOUR_X or COLOUR_O
-  uint32_t toMove = 0;        // COLOUR_X or COLOUR_O; 0: Black when it has no
-                              // more stones than White, else White
+  Colour black = Colour::X;  // which colour is Black
+  // The side to move; none: Black when it has no more stones than White, else
+  // White.
+  std::optional<Colour> toMove = std::nullopt;
 };
 
 // Builds the pattern tables once per process. Constructing a Position does it

@@ -35,8 +35,8 @@ const char* const FIVE_ON_THE_BOARD = R"(
 
 // Rows are y, columns x.
 const AssessCase ASSESS_CASES[] = {
-    {"own five on the board", {FIVE_ON_THE_BOARD, COLOUR_X, COLOUR_X}, 1},
-    {"opponent five on the board", {FIVE_ON_THE_BOARD, COLOUR_X, COLOUR_O}, -1},
+    {"own five on the board", {FIVE_ON_THE_BOARD, Colour::X, Colour::X}, 1},
+    {"opponent five on the board", {FIVE_ON_THE_BOARD, Colour::X, Colour::O}, -1},
     {"own five-point wins even against opponent five-points",
      {R"(
        . . . . . . . . . . .
@@ -50,7 +50,7 @@ const AssessCase ASSESS_CASES[] = {
        . . . . . . . . . . .
        . . . . . . . . . . .
        . . . . . . . . . . .)",
-      COLOUR_X, COLOUR_X},
+      Colour::X, Colour::X},
      2},
     {"two opponent five-points",
      {R"(
@@ -65,9 +65,9 @@ const AssessCase ASSESS_CASES[] = {
        . . . . . . . . . . .
        . X . . . . . . . X .
        . . . . . . . . . . .)",
-      COLOUR_X, COLOUR_X},
+      Colour::X, Colour::X},
      -3},
-    {"the opponent's only five-point is forbidden to Black", {test::FORBIDDEN_FIVE_POINT, COLOUR_X, COLOUR_X}, -3},
+    {"the opponent's only five-point is forbidden to Black", {test::FORBIDDEN_FIVE_POINT, Colour::X, Colour::X}, -3},
     {"blocking the opponent's five-point holds",
      {R"(
        . . . . . . . . . . .
@@ -81,7 +81,7 @@ const AssessCase ASSESS_CASES[] = {
        . . . . . . . . . . .
        . X . . . . . . . . .
        . . . . . . . . . . .)",
-      COLOUR_X, COLOUR_X},
+      Colour::X, Colour::X},
      0},
     {"blocking the five-point leaves an open three",
      {R"(
@@ -96,7 +96,7 @@ const AssessCase ASSESS_CASES[] = {
        . . . . . . . . . . .
        . X . . . . . . . X .
        . . . . . . . . . . .)",
-      COLOUR_X, COLOUR_X},
+      Colour::X, Colour::X},
      -5},
     {"own open-four point",
      {R"(
@@ -111,10 +111,10 @@ const AssessCase ASSESS_CASES[] = {
        . . . . O . . . . . .
        . . . . . . . . . O .
        . . . . . . . . . . .)",
-      COLOUR_X, COLOUR_X},
+      Colour::X, Colour::X},
      4},
     {"White's four through a square forbidden to Black",
-     {test::WHITE_FOUR_THROUGH_FORBIDDEN, COLOUR_X, COLOUR_O},
+     {test::WHITE_FOUR_THROUGH_FORBIDDEN, Colour::X, Colour::O},
      4},
     {"two opponent open threes and no four",
      {R"(
@@ -129,12 +129,12 @@ const AssessCase ASSESS_CASES[] = {
        . . . O O O . . . . .
        . . . . . . . . . . .
        . X . . . . . . . X .)",
-      COLOUR_X, COLOUR_X},
+      Colour::X, Colour::X},
      -5},
-    {"four-three", {test::FOUR_THREE, COLOUR_O, COLOUR_X}, 6, makeSquare(5, 5)},
-    {"four-three answered by a four on its blocking point", {test::FOUR_THREE_ANSWERED, COLOUR_O, COLOUR_X}, 0},
+    {"four-three", {test::FOUR_THREE, Colour::O, Colour::X}, 6, makeSquare(5, 5)},
+    {"four-three answered by a four on its blocking point", {test::FOUR_THREE_ANSWERED, Colour::O, Colour::X}, 0},
     {"double three the opponent cannot stop with a four",
-     {test::DOUBLE_THREE, COLOUR_O, COLOUR_X},
+     {test::DOUBLE_THREE, Colour::O, Colour::X},
      6,
      makeSquare(6, 5)},
     {"Black with a forbidden point blocks an open three",
@@ -150,7 +150,7 @@ const AssessCase ASSESS_CASES[] = {
        . . . . . . . . . . .
        . O X X X . X X . O .
        . . . . . . . . . . .)",
-      COLOUR_X, COLOUR_X},
+      Colour::X, Colour::X},
      0},
     {"Black with a forbidden point against two open threes",
      {R"(
@@ -165,7 +165,7 @@ const AssessCase ASSESS_CASES[] = {
        . . . . . . . . . . .
        . O X X X . X X . O .
        . . . . . . . . . . .)",
-      COLOUR_X, COLOUR_X},
+      Colour::X, Colour::X},
      -5},
     {"nothing decided",
      {R"(
@@ -180,7 +180,7 @@ const AssessCase ASSESS_CASES[] = {
        . . . . . . . . . . .
        . . . . . . . . . . .
        . . . . . . . . . . .)",
-      COLOUR_X, COLOUR_X},
+      Colour::X, Colour::X},
      0},
 };
 
@@ -207,10 +207,10 @@ TEST(AssessThreats, ClaimedWinsPlayOut) {
 TEST(AssessThreats, LeavesThePositionAsFound) {
   int decided = 0;
   for (uint32_t seed = 1; seed <= 40; ++seed) {
-    const uint32_t black = seed % 2 ? COLOUR_X : COLOUR_O;
+    const Colour black = seed % 2 ? Colour::X : Colour::O;
     const test::Game game = test::randomGame(15, 15, black, 20 + int(seed % 30), seed);
     auto pos = test::replay(game);
-    for (int side = 0; side < 2; ++side) {
+    for (Colour side : {Colour::O, Colour::X}) {
       pos->setSideToMove(side);
       const std::vector<uint64_t> before = test::snapshot(*pos);
       decided += assessThreats(*pos) != 0;
@@ -241,7 +241,7 @@ const DefendCase DEFEND_CASES[] = {
        . . . . . . . . . . .
        . . . . . . . . . . .
        . . . . . . . . . . .)",
-      COLOUR_X, COLOUR_X},
+      Colour::X, Colour::X},
      false},
     {"opponent open three, nothing of our own",
      {R"(
@@ -256,9 +256,9 @@ const DefendCase DEFEND_CASES[] = {
        . . . . . . . . . . .
        . . . . . . . . . . .
        . . . . . . . . . . .)",
-      COLOUR_X, COLOUR_X},
+      Colour::X, Colour::X},
      true},
-    {"own open three against an opponent four", {test::OPEN_THREE_AGAINST_FOUR, COLOUR_X, COLOUR_X}, true},
+    {"own open three against an opponent four", {test::OPEN_THREE_AGAINST_FOUR, Colour::X, Colour::X}, true},
     {"opponent double three and no four of ours",
      {R"(
        . . . . . . . . . . .
@@ -272,11 +272,11 @@ const DefendCase DEFEND_CASES[] = {
        . . . . . . . . . . .
        . . . . . . . . . . .
        . . . . . . . . . . .)",
-      COLOUR_X, COLOUR_X},
+      Colour::X, Colour::X},
      true},
-    {"own double three, the opponent cannot four", {test::DOUBLE_THREE, COLOUR_O, COLOUR_X}, false},
+    {"own double three, the opponent cannot four", {test::DOUBLE_THREE, Colour::O, Colour::X}, false},
     {"Black to move, White's four through a forbidden point",
-     {test::WHITE_FOUR_THROUGH_FORBIDDEN, COLOUR_X, COLOUR_X},
+     {test::WHITE_FOUR_THROUGH_FORBIDDEN, Colour::X, Colour::X},
      true},
     {"quiet position",
      {R"(
@@ -291,7 +291,7 @@ const DefendCase DEFEND_CASES[] = {
        . . . . . . . . . . .
        . . . . . . . . . . .
        . . . . . . . . . . .)",
-      COLOUR_X, COLOUR_X},
+      Colour::X, Colour::X},
      false},
 };
 
@@ -304,16 +304,16 @@ TEST(MustDefend, Fixtures) {
 
 TEST(ForbiddenPointWin, OnlyForWhiteWithAFourThroughAForbiddenSquare) {
   const char* drawing = test::WHITE_FOUR_THROUGH_FORBIDDEN;
-  auto whiteToMove = test::build({drawing, COLOUR_X, COLOUR_O});
+  auto whiteToMove = test::build({drawing, Colour::X, Colour::O});
   EXPECT_TRUE(forbiddenPointWin(*whiteToMove));
-  EXPECT_TRUE(forbiddenListTest(*whiteToMove, whiteToMove->threats(0), 1));
-  auto blackToMove = test::build({drawing, COLOUR_X, COLOUR_X});
+  EXPECT_TRUE(forbiddenListTest(*whiteToMove, whiteToMove->threats(Colour::X), Colour::O));
+  auto blackToMove = test::build({drawing, Colour::X, Colour::X});
   EXPECT_FALSE(forbiddenPointWin(*blackToMove));
 
   // Without the White stone at (4, 2) White has no four line through (4, 5).
-  auto noFour = test::build({test::WHITE_THREE_THROUGH_FORBIDDEN, COLOUR_X, COLOUR_O});
+  auto noFour = test::build({test::WHITE_THREE_THROUGH_FORBIDDEN, Colour::X, Colour::O});
   EXPECT_FALSE(forbiddenPointWin(*noFour));
-  EXPECT_FALSE(forbiddenListTest(*noFour, noFour->threats(0), 1));
+  EXPECT_FALSE(forbiddenListTest(*noFour, noFour->threats(Colour::X), Colour::O));
 }
 
 }  // namespace

@@ -20,10 +20,10 @@ namespace {
 using test::boardToText;
 
 MoveEntry* moverQuietsUnfiltered(const Position& pos, MoveEntry* out) {
-  return generateQuietsUnfiltered(pos, pos.moverIndex(), out);
+  return generateQuietsUnfiltered(pos, pos.sideToMove(), out);
 }
 MoveEntry* waitingQuietsUnfiltered(const Position& pos, MoveEntry* out) {
-  return generateQuietsUnfiltered(pos, 1 - pos.moverIndex(), out);
+  return generateQuietsUnfiltered(pos, opponent(pos.sideToMove()), out);
 }
 
 const test::Generator GENERATORS[] = {generateThreats, generateQuiets, generateDefences, moverQuietsUnfiltered,
@@ -44,7 +44,7 @@ struct Findings {
 // The pattern tables are chosen per process by Black's colour, so a position
 // is only used while its own set is selected.
 Findings findings(Position& pos, bool mirror) {
-  selectPatternSet(pos.blackOwner());
+  selectPatternSet(pos.black());
   Findings f{assessThreats(pos), mustDefend(pos), forbiddenPointWin(pos), evaluate(pos), {}, {}};
   for (test::Generator g : GENERATORS) {
     f.lists.push_back(test::generate(g, pos));
@@ -57,14 +57,14 @@ Findings findings(Position& pos, bool mirror) {
 }
 
 void play(Position& pos, Move m) {
-  selectPatternSet(pos.blackOwner());
+  selectPatternSet(pos.black());
   pos.makeMove(m);
 }
 
 TEST(ColourMirrors, GiveMirroredResultsOnMirroredBoards) {
   int decided = 0, positions = 0;
   for (uint32_t seed = 1; seed <= 16; ++seed) {
-    const test::Game game = test::randomGame(15, 15, seed % 2 ? COLOUR_X : COLOUR_O, 50, seed);
+    const test::Game game = test::randomGame(15, 15, seed % 2 ? Colour::X : Colour::O, 50, seed);
     test::Game empty = game;
     empty.moves.clear();
     auto a = test::replay(empty);
@@ -72,17 +72,17 @@ TEST(ColourMirrors, GiveMirroredResultsOnMirroredBoards) {
     for (size_t i = 0; i < game.moves.size(); ++i) {
       play(*a, game.moves[i]);
       play(*b, test::mirrored(game.moves[i]));
-      const int side = a->sideToMove();
-      for (int toMove = 0; toMove < 2; ++toMove) {
+      const Colour side = a->sideToMove();
+      for (Colour toMove : {Colour::O, Colour::X}) {
         a->setSideToMove(toMove);
-        b->setSideToMove(1 - toMove);
+        b->setSideToMove(opponent(toMove));
         const Findings fa = findings(*a, false);
         ++positions;
         decided += fa.assessment != 0;
         ASSERT_TRUE(fa == findings(*b, true)) << "seed " << seed << " ply " << i + 1 << "\n" << boardToText(*a);
       }
       a->setSideToMove(side);
-      b->setSideToMove(1 - side);
+      b->setSideToMove(opponent(side));
     }
   }
   EXPECT_GT(positions, 1000);

@@ -14,12 +14,12 @@ using test::usePatternTables;
 TEST(Evaluate, EmptyBoardIsZero) {
   usePatternTables();
   for (int size : {15, 20})
-    for (uint32_t black : {COLOUR_X, COLOUR_O})
-      for (int side : {0, 1}) {
+    for (Colour black : COLOURS)
+      for (Colour side : {Colour::O, Colour::X}) {
         Position pos(size, size);
         pos.reset(black);
         pos.setSideToMove(side);
-        EXPECT_EQ(evaluate(pos), 0) << size << " " << black << " " << side;
+        EXPECT_EQ(evaluate(pos), 0) << size << " Black " << colourChar(black) << ", " << colourChar(side) << " to move";
       }
 }
 
@@ -43,9 +43,9 @@ TEST(Evaluate, LoneStoneIsItsStoneScoreAndPositionalValue) {
        . . . . . . . . . . . . . . .
        . . . . . . . . . . . . . . .
        . . . . . . . . . . . . . . .)",
-                             COLOUR_X, COLOUR_O});
+                             Colour::X, Colour::O});
   EXPECT_EQ(evaluate(*pos), -597);
-  pos->setSideToMove(1);
+  pos->setSideToMove(Colour::X);
   EXPECT_EQ(evaluate(*pos), 597);
 }
 
@@ -53,9 +53,9 @@ TEST(Evaluate, LoneStoneIsItsStoneScoreAndPositionalValue) {
 int classTerm(const Position& pos) {
   int v = pos.state().score;
   for (int k = CLASS_THREE_TWO; k <= CLASS_FIVE_POINT; ++k) {
-    const bool xMoves = pos.moverIndex() == 0;
-    v += (xMoves ? MOVER_CLASS_WEIGHT : WAITING_CLASS_WEIGHT)[k - 2] * pos.classCount(0, k);
-    v -= (xMoves ? WAITING_CLASS_WEIGHT : MOVER_CLASS_WEIGHT)[k - 2] * pos.classCount(1, k);
+    const bool xMoves = pos.sideToMove() == Colour::X;
+    v += (xMoves ? MOVER_CLASS_WEIGHT : WAITING_CLASS_WEIGHT)[k - 2] * pos.classCount(Colour::X, k);
+    v -= (xMoves ? WAITING_CLASS_WEIGHT : MOVER_CLASS_WEIGHT)[k - 2] * pos.classCount(Colour::O, k);
   }
   return v;
 }
@@ -65,10 +65,10 @@ int classTerm(const Position& pos) {
 // White when White is to move and not otherwise.
 TEST(Evaluate, ForbiddenPointCountsForWhiteToMove) {
   const char* drawing = test::WHITE_FOUR_THROUGH_FORBIDDEN;
-  auto white = test::build({drawing, COLOUR_X, COLOUR_O});
+  auto white = test::build({drawing, Colour::X, Colour::O});
   ASSERT_EQ(forbiddenTotal(*white), 1);
   EXPECT_EQ(evaluate(*white), -(4 * (classTerm(*white) - 4 * FORBIDDEN_FOUR_LINE_VALUE) / 32));
-  auto black = test::build({drawing, COLOUR_X, COLOUR_X});
+  auto black = test::build({drawing, Colour::X, Colour::X});
   EXPECT_EQ(evaluate(*black), 4 * classTerm(*black) / 32);
 }
 

@@ -15,7 +15,9 @@ std::string swapColours(std::string_view drawing) {
   return text;
 }
 
-bool fiveStands(const Position& pos) { return pos.classCount(0, CLASS_FIVE) + pos.classCount(1, CLASS_FIVE) > 0; }
+bool fiveStands(const Position& pos) {
+  return pos.classCount(Colour::X, CLASS_FIVE) + pos.classCount(Colour::O, CLASS_FIVE) > 0;
+}
 
 }  // namespace
 
@@ -24,10 +26,10 @@ std::unique_ptr<Position> build(const Board& board) {
 }
 
 std::unique_ptr<Position> buildMirrored(const Board& board) {
-  return boardFromText(swapColours(board.drawing), {.black = opposite(board.black), .toMove = opposite(board.toMove)});
+  return boardFromText(swapColours(board.drawing), {.black = opponent(board.black), .toMove = opponent(board.toMove)});
 }
 
-Game randomGame(int width, int height, uint32_t black, int stones, uint32_t seed) {
+Game randomGame(int width, int height, Colour black, int stones, uint32_t seed) {
   Game game{width, height, black, {}};
   auto pos = replay(game);
   uint32_t rng = seed * 2654435761u + 12345u;
@@ -37,13 +39,13 @@ Game randomGame(int width, int height, uint32_t black, int stones, uint32_t seed
   };
   static MoveEntry moves[MAX_GENERATED_MOVES];
   while (int(game.moves.size()) < stones) {
-    const int mover = pos->moverIndex(), opp = 1 - mover;
+    const Colour mover = pos->sideToMove(), opp = opponent(mover);
     // Playable squares that do not end the game (never a five); a block when
     // the opponent has a five-point, else a threat move about half the time.
     std::vector<Square> choices;
     const auto offer = [&](Square s) {
       const int cls = pos->squareClass(s, mover);
-      const bool forbidden = pos->blackIndex() == mover && cls == CLASS_FORBIDDEN;
+      const bool forbidden = pos->blackToMove() && cls == CLASS_FORBIDDEN;
       if (pos->isEmpty(s) && cls != CLASS_FIVE_POINT && !forbidden) choices.push_back(s);
     };
     if (pos->classCount(opp, CLASS_FIVE_POINT) > 0) {
@@ -59,7 +61,7 @@ Game randomGame(int width, int height, uint32_t black, int stones, uint32_t seed
         offer(squareOf(m->move));
     }
     if (choices.empty()) break;
-    const Move m = makeMove(choices[next(uint32_t(choices.size()))], pos->moverColour());
+    const Move m = makeMove(choices[next(uint32_t(choices.size()))], pos->sideToMove());
     pos->makeMove(m);
     if (fiveStands(*pos)) break;
     game.moves.push_back(m);
@@ -70,9 +72,9 @@ Game randomGame(int width, int height, uint32_t black, int stones, uint32_t seed
 std::unique_ptr<Position> replay(const Game& game, bool mirrored) {
   usePatternTables();
   auto pos = std::make_unique<Position>(game.width, game.height);
-  const uint32_t black = mirrored ? opposite(game.black) : game.black;
+  const Colour black = mirrored ? opponent(game.black) : game.black;
   pos->reset(black);
-  pos->setSideToMove(black == COLOUR_X ? 1 : 0);
+  pos->setSideToMove(black);
   for (Move m : game.moves) pos->makeMove(mirrored ? test::mirrored(m) : m);
   return pos;
 }
@@ -86,11 +88,11 @@ std::vector<Move> generate(Generator generator, const Position& pos) {
 
 std::vector<uint64_t> snapshot(const Position& pos) {
   std::vector<uint64_t> v;
-  v.push_back(pos.sideToMove());
+  v.push_back(uint64_t(index(pos.sideToMove())));
   v.push_back(pos.stoneCount());
   v.push_back(uint64_t(pos.ply()));
   v.push_back(pos.key());
-  v.push_back(pos.blackOwner());
+  v.push_back(uint64_t(index(pos.black())));
   for (int x = 0; x < pos.width(); ++x) {
     v.push_back(pos.emptyRow(x));
     for (int y = 0; y < pos.height(); ++y) {
@@ -121,30 +123,30 @@ std::vector<uint64_t> snapshot(const Position& pos) {
 namespace {
 
 // Length of the run of the colour's stones through s along d, s counted as one.
-int runThrough(const Position& pos, Square s, int d, uint32_t colour) {
+int runThrough(const Position& pos, Square s, int d, Colour colour) {
   int run = 1;
   for (int sense = -1; sense <= 1; sense += 2) {
     for (int i = 1;; ++i) {
       const int q = squareAlong(pos, s, d, sense * i);
-      if (q < 0 || pos.cell(Square(q)) != colour) break;
+      if (q < 0 || pos.cell(Square(q)) != bitsOf(colour)) break;
       ++run;
     }
   }
   return run;
 }
 
-bool makesFive(const Position& pos, Square s, int c) {
-  const bool black = pos.blackIndex() == c;
+bool makesFive(const Position& pos, Square s, Colour c) {
+  const bool black = pos.black() == c;
   for (int d = 0; d < DIRECTIONS; ++d) {
-    const int run = runThrough(pos, s, d, colourBitsOf(c));
+    const int run = runThrough(pos, s, d, c);
     if (black ? run == 5 : run >= 5) return true;
   }
   return false;
 }
 
-bool legalFor(const Position& pos, Square s, int c) {
+bool legalFor(const Position& pos, Square s, Colour c) {
   if (!pos.isEmpty(s)) return false;
-  return pos.blackIndex() != c || makesFive(pos, s, c) || pos.squareClass(s, c) != CLASS_FORBIDDEN;
+  return pos.black() != c || makesFive(pos, s, c) || pos.squareClass(s, c) != CLASS_FORBIDDEN;
 }
 
 // Empty squares within five cells along a line of some stone (the only ones
@@ -169,7 +171,7 @@ std::vector<Square> relevantSquares(const Position& pos) {
   return near;
 }
 
-std::vector<Square> fiveSquares(const Position& pos, int c) {
+std::vector<Square> fiveSquares(const Position& pos, Colour c) {
   std::vector<Square> fives;
   for (Square s : relevantSquares(pos))
     if (pos.isEmpty(s) && makesFive(pos, s, c)) fives.push_back(s);
@@ -177,11 +179,11 @@ std::vector<Square> fiveSquares(const Position& pos, int c) {
 }
 
 bool winsWithinThree(Position& pos) {
-  const int a = pos.moverIndex(), d = 1 - a;
+  const Colour a = pos.sideToMove(), d = opponent(a);
   if (!fiveSquares(pos, a).empty()) return true;
   for (Square s : relevantSquares(pos)) {
     if (!legalFor(pos, s, a)) continue;
-    const Move m = makeMove(s, colourBitsOf(a));
+    const Move m = makeMove(s, a);
     pos.makeMove(m);
     const std::vector<Square> fives = fiveSquares(pos, a);
     const bool wins =
@@ -195,18 +197,18 @@ bool winsWithinThree(Position& pos) {
 }  // namespace
 
 bool forcesFive(Position& pos, int plies, Square firstMove) {
-  const int a = pos.moverIndex(), d = 1 - a;
+  const Colour a = pos.sideToMove(), d = opponent(a);
   if (plies == 1) return !fiveSquares(pos, a).empty();
   if (plies == 3) return winsWithinThree(pos);
   if (winsWithinThree(pos)) return true;
   if (!legalFor(pos, firstMove, a)) return false;
-  const Move first = makeMove(firstMove, colourBitsOf(a));
+  const Move first = makeMove(firstMove, a);
   pos.makeMove(first);
   bool holds = !fiveSquares(pos, d).empty();
   for (Square r : relevantSquares(pos)) {
     if (holds) break;
     if (!legalFor(pos, r, d)) continue;
-    const Move reply = makeMove(r, colourBitsOf(d));
+    const Move reply = makeMove(r, d);
     pos.makeMove(reply);
     holds = !winsWithinThree(pos);
     pos.undoMove();

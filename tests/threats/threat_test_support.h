@@ -18,8 +18,8 @@ namespace tavlik::test {
 // which colour moves.
 struct Board {
   std::string_view drawing;
-  uint32_t black = COLOUR_X;
-  uint32_t toMove = COLOUR_X;
+  Colour black = Colour::X;
+  Colour toMove = Colour::X;
 };
 
 std::unique_ptr<Position> build(const Board& board);
@@ -33,10 +33,10 @@ std::unique_ptr<Position> buildMirrored(const Board& board);
 // appear. `moves` receives the moves played.
 struct Game {
   int width = 15, height = 15;
-  uint32_t black = COLOUR_X;
+  Colour black = Colour::X;
   std::vector<Move> moves;
 };
-Game randomGame(int width, int height, uint32_t black, int stones, uint32_t seed);
+Game randomGame(int width, int height, Colour black, int stones, uint32_t seed);
 // The game replayed, or replayed with X and O exchanged.
 std::unique_ptr<Position> replay(const Game& game, bool mirrored = false);
 
