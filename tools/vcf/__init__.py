@@ -1,0 +1,1 @@
+"""VCF test set tools: the solver, the line check, the harvest."""
