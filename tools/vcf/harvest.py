@@ -16,13 +16,18 @@ Tags of a position:
                    double four, or a four with two threes) and must go
                    around it
 
-Example (the command that made tools/vcf/positions.txt):
+With --merge the arguments are sets made before (by separate runs over
+separate logs, say); their positions are taken once each, every line is
+checked again, and the counts of the parts are summed in the header.
+
+Example:
   nice -n 19 python3 tools/selfplay.py --openings tools/openings/renju26.txt \\
       --games 52 --turn-ms 50 --slack-ms 200 --log games.log
-  nice -n 19 python3 tools/vcf/harvest.py games.log > tools/vcf/positions.txt
+  nice -n 19 python3 tools/vcf/harvest.py games.log > set.txt
 """
 import argparse
 import os
+import re
 import sys
 
 sys.path.insert(0, os.path.dirname(os.path.dirname(os.path.abspath(__file__))))
@@ -76,7 +81,8 @@ def tags_of(moves, line):
 
 def main(argv=None):
     p = argparse.ArgumentParser(description=__doc__, formatter_class=argparse.RawDescriptionHelpFormatter)
-    p.add_argument("logs", nargs="+", help="selfplay --log files")
+    p.add_argument("logs", nargs="+", help="selfplay --log files (with --merge: set files)")
+    p.add_argument("--merge", action="store_true", help="merge sets made before instead of reading logs")
     p.add_argument("--min-fours", type=int, default=2, help="shortest VCF kept, in fours (default 2)")
     p.add_argument("--budget", type=int, default=20000, help="solver nodes per position before it is skipped")
     p.add_argument("--command", default="", help="the commands that made the logs, for the header")
@@ -86,7 +92,18 @@ def main(argv=None):
     seen = set()
     kept = []
     examined = unknown = 0
-    for path in args.logs:
+    for path in args.logs if args.merge else ():
+        with open(path) as f:
+            counts = re.search(r"examined (\d+), undecided within the budget (\d+)", f.read())
+        examined += int(counts.group(1))
+        unknown += int(counts.group(2))
+        for entry in positions.read(path):
+            key = (frozenset(entry.moves[0::2]), frozenset(entry.moves[1::2]))
+            if key not in seen and entry.fours >= args.min_fours:
+                seen.add(key)
+                replay(entry.moves, entry.line)
+                kept.append(entry)
+    for path in () if args.merge else args.logs:
         for game in read_games(path):
             board = renju.Board()
             for n in range(len(game) + 1):

@@ -157,9 +157,10 @@ class Solver:
         threats = five_points(board, defender)
         self._start(board)
         for depth in range(1, cap + 1):
+            self.capped = False
             line = self._attack(board, attacker, threats, depth)
-            if line is not None:
-                return line
+            if line is not None or not self.capped:
+                return line     # found, or no line ran into the cap: none deeper either
         return None
 
     def wins_after(self, board, attacker, move, cap=DEPTH_CAP):
@@ -176,8 +177,11 @@ class Solver:
             return False
         self._start(board)
         for depth in range(1, cap + 1):
+            self.capped = False
             if self._four(board, attacker, move, set(), depth) is not None:
                 return True
+            if not self.capped:
+                return False
         return False
 
     def _place(self, board, x, y, colour):
@@ -196,7 +200,9 @@ class Solver:
             raise Unknown()
         if len(threats) > 1:
             return None
-        if self.failed.get(self.key, 0) >= depth:
+        searched = self.failed.get(self.key, 0)
+        if searched >= depth:
+            self.capped |= searched < DEPTH_CAP
             return None
         if threats:
             moves = list(threats)     # a four on the defender's five point, or nothing
@@ -206,7 +212,7 @@ class Solver:
             line = self._four(board, attacker, move, threats, depth)
             if line is not None:
                 return line
-        self.failed[self.key] = depth
+        self.failed[self.key] = depth if self.capped else DEPTH_CAP
         return None
 
     def _four(self, board, attacker, move, threats, depth):
@@ -232,6 +238,7 @@ class Solver:
             if defender == BLACK and renju.is_forbidden(board, fx, fy):
                 return [move]
             if depth <= 1:
+                self.capped = True
                 return None
             self._place(board, fx, fy, defender)
             try:
