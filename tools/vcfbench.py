@@ -178,7 +178,8 @@ def report(results, turn_ms):
             times = [r.ms for r in solved]
             line += "; time to the answer when solved: mean %.0f ms, median %.0f ms, max %.0f ms" % (
                 statistics.mean(times), statistics.median(times), max(times))
-        print(line)
+        proven = sum(1 for r in mine if r.score and r.score.startswith("+M"))
+        print(line + "; a proven win reported in %d (%.1f%%)" % (proven, 100.0 * proven / len(mine)))
         others = [r for r in mine if r.verdict == OTHER_WIN]
         undecided = [r for r in mine if r.verdict == UNDECIDED]
         if others or undecided:
