@@ -15,8 +15,11 @@ namespace {
 // standard error and in the log and ends the process with a failure status.
 TEST(TerminationHandler, UncaughtExceptionEndsWithAFailureStatus) {
   // The default ("fast") death test forks here, so the child writes its log
-  // into this test's directory.
+  // into this test's directory. The log's writer thread is brought up and
+  // idle first: a fork while a thread is starting can leave the child stuck.
   test::WorkDirectory dir;
+  Logger::write("before");
+  Logger::flush();
   EXPECT_EXIT(
       {
         installTerminationHandler();
@@ -24,8 +27,8 @@ TEST(TerminationHandler, UncaughtExceptionEndsWithAFailureStatus) {
       },
       testing::ExitedWithCode(FATAL_EXIT_STATUS), "FATAL internal error: queue broken");
   const std::vector<std::string> log = dir.logLines();
-  ASSERT_EQ(log.size(), 1u);
-  EXPECT_TRUE(log[0].ends_with("[COMMON]: FATAL internal error: queue broken")) << log[0];
+  ASSERT_EQ(log.size(), 2u);
+  EXPECT_TRUE(log[1].ends_with("[COMMON]: FATAL internal error: queue broken")) << log[1];
   EXPECT_NE(FATAL_EXIT_STATUS, 0);
   EXPECT_NE(FATAL_EXIT_STATUS, 1);
 }
