@@ -62,11 +62,23 @@ TEST(EngineLog, EndOfInputIsNotLoggedAsEnd) {
   EXPECT_TRUE(lines[1].ends_with(" -> : MESSAGE END")) << lines[1];
 }
 
+// The engine's log writer may still be appending the last lines (and so
+// recreate the day's file) while the folder is removed: try again until the
+// folder is gone; with no folder the writer cannot recreate it.
+void removeWhileWritten(const std::string& folder) {
+  for (int attempt = 0; attempt < 100; ++attempt) {
+    std::error_code error;
+    std::filesystem::remove_all(folder, error);
+    if (!error && !std::filesystem::exists(folder)) return;
+  }
+  FAIL() << "could not remove " << folder;
+}
+
 TEST(EngineLog, RemovedLogFolderLosesLinesButNotReplies) {
   EngineProcess engine;
   engine.writeLine("INFO HASH_SIZE 100");
   EXPECT_TRUE(engine.expectLine("MESSAGE INFO HASH_SIZE 262144"));
-  std::filesystem::remove_all(engine.directory() + "/log");
+  removeWhileWritten(engine.directory() + "/log");
   engine.writeLine("INFO HASH_SIZE 200");
   EXPECT_TRUE(engine.expectLine("MESSAGE INFO HASH_SIZE 262144"));
   engine.writeLine("INFO HASH_SIZE 300");
