@@ -62,7 +62,7 @@ void TimeManager::initTime(const SearchLimits& limits, int ply, int openingBase)
 
 TimeCheck checkTime(const SearchLimits& limits, const TimeManager& tm, int elapsed, uint64_t nodeSum) {
   TimeCheck check{false, CHECK_TIME_INTERVAL};
-  if (limits.nodes) check.callsCnt = int(std::min<uint64_t>(limits.nodes / CHECK_TIME_INTERVAL, CHECK_TIME_INTERVAL));
+  if (limits.nodes) check.callsCnt = int(std::min<uint64_t>(limits.nodes / NODE_BUDGET_STEPS, CHECK_TIME_INTERVAL));
 
   check.stop = (!limits.fixedBudget() && elapsed > tm.maximumTime - MAXIMUM_TIME_MARGIN) ||
                (limits.moveTime && elapsed >= limits.moveTime) || (limits.nodes && nodeSum >= limits.nodes);

@@ -168,7 +168,12 @@ constexpr double INSTABILITY_DIVISOR = 608;
 constexpr double TIME_REDUCTION_STEP = 1.3;
 constexpr int TIME_REDUCTION_FACTORS[3] = {3, 4, 5};
 
-// Node countdown between clock reads.
-constexpr int CHECK_TIME_INTERVAL = 1024;
+// Node countdown between clock reads. Kept short: in threat-heavy stretches a
+// node can cost twenty times the usual, and a clock read is cheap next to
+// even a hundred nodes.
+constexpr int CHECK_TIME_INTERVAL = 128;
+// A node budget is checked every 1/NODE_BUDGET_STEPS of it, and at least
+// every CHECK_TIME_INTERVAL nodes.
+constexpr uint64_t NODE_BUDGET_STEPS = 1024;
 
 }  // namespace tavlik

@@ -1,4 +1,5 @@
 #include "search/timeman.h"
+#include "search/tuning.h"
 
 #include <gtest/gtest.h>
 
@@ -77,20 +78,20 @@ TEST(CheckTime, StopDecisions) {
     bool stop;
     int callsCnt;
   } cases[] = {
-      {"clock: before the margin", 0, 0, 0, 0, 500, 490, 0, false, 1024},
-      {"clock: past the margin", 0, 0, 0, 0, 500, 491, 0, true, 1024},
-      {"no time: first check stops", 0, 0, 0, 0, 1, 0, 0, true, 1024},
-      {"move time ignores the maximum", 0, 2000, 0, 0, 1, 1999, 0, false, 1024},
-      {"move time reached", 0, 2000, 0, 0, 1, 2000, 0, true, 1024},
+      {"clock: before the margin", 0, 0, 0, 0, 500, 490, 0, false, CHECK_TIME_INTERVAL},
+      {"clock: past the margin", 0, 0, 0, 0, 500, 491, 0, true, CHECK_TIME_INTERVAL},
+      {"no time: first check stops", 0, 0, 0, 0, 1, 0, 0, true, CHECK_TIME_INTERVAL},
+      {"move time ignores the maximum", 0, 2000, 0, 0, 1, 1999, 0, false, CHECK_TIME_INTERVAL},
+      {"move time reached", 0, 2000, 0, 0, 1, 2000, 0, true, CHECK_TIME_INTERVAL},
       {"move time and nodes: nodes still count", 0, 2000, 0, 600, 1, 5, 600, true, 0},
-      {"depth limit only: never", 12, 0, 0, 0, 1, 1000000, 0, false, 1024},
-      {"infinite: never", 0, 0, 1, 0, 1, 1000000, 0, false, 1024},
+      {"depth limit only: never", 12, 0, 0, 0, 1, 1000000, 0, false, CHECK_TIME_INTERVAL},
+      {"infinite: never", 0, 0, 1, 0, 1, 1000000, 0, false, CHECK_TIME_INTERVAL},
       {"nodes beside a clock: the clock still stops", 0, 0, 0, 5000, 500, 491, 10, true, 4},
       {"nodes beside a clock: so do the nodes", 0, 0, 0, 5000, 500, 5, 5000, true, 4},
       {"500 nodes: check every node", 0, 0, 0, 500, 1, 0, 499, false, 0},
       {"500 nodes reached", 0, 0, 0, 500, 1, 0, 500, true, 0},
       {"5000 nodes: every 4", 0, 0, 0, 5000, 1, 0, 0, false, 4},
-      {"large budget: every 1024", 0, 0, 0, uint64_t(1) << 40, 1, 0, 0, false, 1024},
+      {"large budget: the usual countdown", 0, 0, 0, uint64_t(1) << 40, 1, 0, 0, false, CHECK_TIME_INTERVAL},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
