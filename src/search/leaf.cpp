@@ -98,7 +98,8 @@ template <bool PvNode>
 int defend(SearchThread& thread, Position& pos, StackEntry* ss, int alpha, int beta, int depth) {
   enterLeaf<PvNode>(thread, ss);
   const int ply = ss->ply;
-  if (boardFilled(pos) || ply >= MAX_PLY) return VALUE_DRAW;
+  // A stopped search drops this line's result: leave without storing it.
+  if (thread.context.threads.stopRequested() || boardFilled(pos) || ply >= MAX_PLY) return VALUE_DRAW;
 
   const uint64_t key = pos.key();
   const uint16_t gen = thread.tt.generation();
@@ -136,6 +137,7 @@ int defend(SearchThread& thread, Position& pos, StackEntry* ss, int alpha, int b
                          : -leaf<false>(thread, pos, ss + 1, -alpha, depth - 1);
     }
     pos.undoMove();
+    if (thread.context.threads.stopRequested()) return VALUE_DRAW;
 
     if (value <= bestValue) continue;
     bestValue = value;
