@@ -13,12 +13,12 @@ int weightedClasses(const Position& pos, Colour colour, const int (&weight)[8]) 
   return sum;
 }
 
-// What Black's forbidden squares are worth to White, summed over the entries
-// of Black's threat list that carry class 1 and the four directions of each.
-int forbiddenSquaresValue(const Position& pos) {
+// White's lines through Black's forbidden squares, over the entries of
+// Black's threat list that carry class 1 and the four directions of each: four
+// or five lines (or nothing in the way), open threes, other threes.
+void countForbiddenLines(const Position& pos, int (&counts)[3]) {
   const Colour black = pos.black(), white = opponent(black);
   const ThreatList& list = pos.threats(black);
-  int total = 0;
   for (uint32_t i = 0; i < list.count; ++i) {
     const Move e = list.entries[i];
     if (classOf(e) != CLASS_FORBIDDEN) continue;
@@ -26,16 +26,35 @@ int forbiddenSquaresValue(const Position& pos) {
       const LineEntry entry = pos.entry(squareOf(e), d);
       const int kind = wordKind(wordOf(entry, white));
       if (kind == KIND_FIVE || kind == KIND_FOUR) {
-        total += FORBIDDEN_FOUR_LINE_VALUE;
+        ++counts[0];
       } else if (kind == KIND_THREE) {
-        total += isOpenThree(codeOf(entry, white)) ? FORBIDDEN_OPEN_THREE_VALUE : FORBIDDEN_THREE_LINE_VALUE;
+        ++counts[isOpenThree(codeOf(entry, white)) ? 1 : 2];
       }
     }
   }
-  return total;
+}
+
+// What Black's forbidden squares are worth to White.
+int forbiddenSquaresValue(const Position& pos) {
+  int counts[3] = {};
+  countForbiddenLines(pos, counts);
+  return FORBIDDEN_FOUR_LINE_VALUE * counts[0] + FORBIDDEN_OPEN_THREE_VALUE * counts[1] +
+         FORBIDDEN_THREE_LINE_VALUE * counts[2];
 }
 
 }  // namespace
+
+EvalTerms evaluationTerms(const Position& pos) {
+  EvalTerms terms;
+  const Colour us = pos.sideToMove(), them = opponent(us);
+  for (int k = CLASS_THREE_TWO; k <= CLASS_FIVE_POINT; ++k) {
+    terms.mover[k - CLASS_THREE_TWO] = pos.classCount(us, k);
+    terms.waiting[k - CLASS_THREE_TWO] = pos.classCount(them, k);
+  }
+  if (!pos.blackToMove() && forbiddenTotal(pos) > 0) countForbiddenLines(pos, terms.forbidden);
+  terms.score = us == Colour::X ? pos.state().score : -pos.state().score;
+  return terms;
+}
 
 int evaluate(const Position& pos) {
   const bool xToMove = pos.sideToMove() == Colour::X;

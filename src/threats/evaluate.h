@@ -26,6 +26,19 @@ constexpr int FORBIDDEN_FOUR_LINE_VALUE = 402;
 constexpr int FORBIDDEN_OPEN_THREE_VALUE = 201;
 constexpr int FORBIDDEN_THREE_LINE_VALUE = 96;
 
+// What the evaluation weighs, seen from the side to move: its class counts
+// and the waiting side's, White's lines through Black's forbidden squares (by
+// the three kinds above, counted only when White is to move) and the
+// accumulator. evaluate() is the weighted sum of these; the weight tuner reads
+// them for positions of played games.
+struct EvalTerms {
+  int mover[8] = {};    // classes 2 to 9 of the side to move
+  int waiting[8] = {};  // and of the other side
+  int forbidden[3] = {};
+  int score = 0;
+};
+EvalTerms evaluationTerms(const Position& pos);
+
 // Static value for the side to move (positive is good for it).
 int evaluate(const Position& pos);
 

@@ -70,6 +70,13 @@ TEST(Evaluate, ForbiddenPointCountsForWhiteToMove) {
   EXPECT_EQ(evaluate(*white), -(4 * (classTerm(*white) - 4 * FORBIDDEN_FOUR_LINE_VALUE) / 32));
   auto black = test::build({drawing, Colour::X, Colour::X});
   EXPECT_EQ(evaluate(*black), 4 * classTerm(*black) / 32);
+  // The terms the weight tuner reads show the same counts, for the mover.
+  const EvalTerms whiteTerms = evaluationTerms(*white), blackTerms = evaluationTerms(*black);
+  EXPECT_EQ(whiteTerms.forbidden[0], 4);
+  EXPECT_EQ(whiteTerms.forbidden[1] + whiteTerms.forbidden[2] + blackTerms.forbidden[0], 0);
+  EXPECT_EQ(whiteTerms.score, -white->state().score);
+  EXPECT_EQ(whiteTerms.mover[CLASS_FOUR - 2], white->classCount(Colour::O, CLASS_FOUR));
+  EXPECT_EQ(blackTerms.waiting[CLASS_FOUR - 2], white->classCount(Colour::O, CLASS_FOUR));
 }
 
 }  // namespace

@@ -1,0 +1,63 @@
+"""Tests of the evaluation-weight tuner's input (tools/tune/)."""
+import os
+import subprocess
+import sys
+import unittest
+
+TOOLS = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
+ROOT = os.path.dirname(TOOLS)
+sys.path.insert(0, os.path.join(TOOLS, "tune"))
+
+import games  # noqa: E402
+
+# As selfplay.py --log writes games: a win for each colour, a full board, and
+# two games the tuner must not learn from (an illegal move, a late answer).
+LOG = """\
+game 1/6: pair 1, a (Black) - b (White) 1-0: five, 9 stones
+  opening: 0,0, 0,-1, 0,-2
+  moves: 7,7 7,6 7,5 8,8 6,6 9,9 5,5 10,10 4,4
+game 2/6: pair 1, b (Black) - a (White) 0-1: five, 10 stones
+  opening: 0,0, 0,-1, 0,-2
+  moves: 7,7 7,6 7,5 6,6 0,0 5,5 0,1 4,4 0,2 3,3
+game 3/6: pair 2, a (Black) - b (White) 1/2-1/2: full board, 225 stones
+  opening: 0,0, 1,-1
+  moves: 7,7 8,6
+game 4/6: pair 2, b (Black) - a (White) 0-1: illegal move 7,7 by b, 4 stones
+  opening: 0,0, 1,-1
+  moves: 7,7 8,6 6,6 9,9
+game 5/6: pair 3, a (Black) - b (White) 0-1: late answer by a (412 ms), 3 stones
+  opening: 0,0, 1,-1
+  moves: 7,7 8,6 6,6
+"""
+
+
+class GameLines(unittest.TestCase):
+    def test_finished_games_with_their_result_for_black_and_opening_size(self):
+        self.assertEqual(list(games.gameLines(LOG.splitlines())), [
+            "1 3 7,7 7,6 7,5 8,8 6,6 9,9 5,5 10,10 4,4",
+            "0 3 7,7 7,6 7,5 6,6 0,0 5,5 0,1 4,4 0,2 3,3",
+            "0.5 2 7,7 8,6",
+        ])
+
+
+@unittest.skipUnless(os.path.exists(os.path.join(ROOT, "build/test/tavlik-tune")), "tavlik-tune not built")
+class Tuner(unittest.TestCase):
+    def run_tuner(self, text):
+        return subprocess.run([os.path.join(ROOT, "build/test/tavlik-tune"), "20"], input=text,
+                              capture_output=True, text=True, timeout=60)
+
+    def test_fits_and_prints_the_weights(self):
+        lines = list(games.gameLines(LOG.splitlines()))
+        result = self.run_tuner("\n".join(lines * 5) + "\n")
+        self.assertEqual(result.returncode, 0, result.stderr)
+        self.assertIn("MOVER_CLASS_WEIGHT[8] = {", result.stdout)
+        self.assertIn("held-out error, fitted weights", result.stdout)
+
+    def test_refuses_too_few_games(self):
+        result = self.run_tuner("1 3 7,7 7,6 7,5\nnot a game\n0 3 7,7 7,7\n")
+        self.assertEqual(result.returncode, 1)
+        self.assertIn("too few games", result.stderr)
+
+
+if __name__ == "__main__":
+    unittest.main()

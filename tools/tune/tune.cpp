@@ -1,0 +1,218 @@
+// Fits the evaluation weights to the results of played games (logistic
+// regression of the result on the evaluation, as Texel tuning does).
+//
+// Input on standard input, one game a line (tools/tune/games.py writes it from
+// the match tool's logs): the result for Black (1, 0.5 or 0), the number of
+// opening stones, then the moves "x,y" from Black's first. Every quiet
+// position after the opening (the side to move need not defend, and neither
+// side has a four-three point or better) becomes a sample: its evaluation terms (EvalTerms) and the game's result for the side
+// to move. Every fifth game is held out to check the fit.
+//
+// The model is the engine's own: value = (mover weights . mover counts -
+// waiting weights . waiting counts + forbidden values . forbidden counts) / 8,
+// win probability sigmoid(value / K). K is fitted to the present weights
+// first and then held, so that the fitted weights keep the scale the search's
+// margins were tuned to. A constant for White to move, which the engine does
+// not have, takes up what the colour alone tells of the result (Black wins
+// most games from the standard openings), so that the class weights do not
+// have to. The accumulator is left out: at the search's root it
+// is zero, and within a search it only moves values relative to the root.
+//
+// Output: the fitted K, the mean squared error of the held-out games before
+// and after, and the fitted weights as they stand in threats/evaluate.h.
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <iostream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "board/patterns.h"
+#include "board/position.h"
+#include "threats/assess.h"
+#include "threats/evaluate.h"
+
+using namespace tavlik;
+
+namespace {
+
+constexpr int SIZE = 15;
+constexpr int WEIGHTS = 20;  // 8 mover, 8 waiting, 3 forbidden, White to move
+constexpr int HOLD_OUT_EVERY = 5;
+
+struct Sample {
+  float x[WEIGHTS];  // signed so that value = weights . x / 8
+  float result;      // for the side to move
+};
+
+struct Samples {
+  std::vector<Sample> fit, check;
+};
+
+std::vector<double> presentWeights() {
+  std::vector<double> w;
+  for (int v : MOVER_CLASS_WEIGHT) w.push_back(v);
+  for (int v : WAITING_CLASS_WEIGHT) w.push_back(v);
+  for (int v : {FORBIDDEN_FOUR_LINE_VALUE, FORBIDDEN_OPEN_THREE_VALUE, FORBIDDEN_THREE_LINE_VALUE}) w.push_back(v);
+  w.push_back(0);
+  return w;
+}
+
+int modelMismatches = 0;  // positions whose evaluate() the model does not give
+
+// The engine's own formula over the terms, accumulator included.
+int engineValue(const EvalTerms& t) {
+  int v = t.score;
+  for (int k = 0; k < 8; ++k) v += MOVER_CLASS_WEIGHT[k] * t.mover[k] - WAITING_CLASS_WEIGHT[k] * t.waiting[k];
+  v += FORBIDDEN_FOUR_LINE_VALUE * t.forbidden[0] + FORBIDDEN_OPEN_THREE_VALUE * t.forbidden[1] +
+       FORBIDDEN_THREE_LINE_VALUE * t.forbidden[2];
+  return 4 * v / 32;
+}
+
+Sample sampleOf(const Position& pos, double blackResult) {
+  const EvalTerms t = evaluationTerms(pos);
+  modelMismatches += engineValue(t) != evaluate(pos);
+  Sample s;
+  for (int k = 0; k < 8; ++k) {
+    s.x[k] = float(t.mover[k]);
+    s.x[8 + k] = -float(t.waiting[k]);
+  }
+  for (int k = 0; k < 3; ++k) s.x[16 + k] = float(t.forbidden[k]);
+  s.x[19] = float(!pos.blackToMove());
+  s.result = float(pos.blackToMove() ? blackResult : 1 - blackResult);
+  return s;
+}
+
+// A side with a four-three point or better has a win in hand that the threat
+// searches find; the evaluation does not decide such positions, and their
+// near-certain results would drive the weights of those classes without
+// bound. They are left out, so those weights stay as they are.
+bool decided(const Position& pos) {
+  for (Colour c : COLOURS)
+    for (int k = CLASS_FOUR_THREE; k <= CLASS_FIVE_POINT; ++k)
+      if (pos.classCount(c, k) > 0) return true;
+  return false;
+}
+
+bool readSquare(const std::string& word, Square& square) {
+  int x = -1, y = -1;
+  char comma = 0;
+  std::istringstream in(word);
+  if (!(in >> x >> comma >> y) || comma != ',' || x < 0 || y < 0 || x >= SIZE || y >= SIZE) return false;
+  square = makeSquare(x, y);
+  return true;
+}
+
+// Plays one game line out; false when the line is no game.
+bool readGame(const std::string& line, std::vector<Sample>& out) {
+  std::istringstream words(line);
+  double blackResult = 0;
+  int openingStones = 0;
+  if (!(words >> blackResult >> openingStones)) return false;
+  Position pos(SIZE, SIZE);
+  pos.reset(Colour::X);
+  std::string word;
+  for (int stones = 1; words >> word; ++stones) {
+    Square square;
+    if (!readSquare(word, square) || !pos.isEmpty(square)) return false;
+    pos.makeMove(makeMove(square, pos.sideToMove()));
+    pos.applyPending();
+    if (stones >= openingStones && !mustDefend(pos) && !decided(pos)) out.push_back(sampleOf(pos, blackResult));
+  }
+  return true;
+}
+
+double valueOf(const Sample& s, const std::vector<double>& w) {
+  double v = 0;
+  for (int k = 0; k < WEIGHTS; ++k) v += w[k] * s.x[k];
+  return v / 8;
+}
+
+double sigmoid(double v) { return 1 / (1 + std::exp(-v)); }
+
+double meanSquaredError(const std::vector<Sample>& samples, const std::vector<double>& w, double K) {
+  double sum = 0;
+  for (const Sample& s : samples) {
+    const double d = s.result - sigmoid(valueOf(s, w) / K);
+    sum += d * d;
+  }
+  return samples.empty() ? 0 : sum / double(samples.size());
+}
+
+// The scale K that fits the present weights best (golden-section search).
+double fitScale(const std::vector<Sample>& samples, const std::vector<double>& w) {
+  double lo = 10, hi = 5000;
+  const double g = (std::sqrt(5.0) - 1) / 2;
+  for (int i = 0; i < 60; ++i) {
+    const double a = hi - g * (hi - lo), b = lo + g * (hi - lo);
+    if (meanSquaredError(samples, w, a) < meanSquaredError(samples, w, b))
+      hi = b;
+    else
+      lo = a;
+  }
+  return (lo + hi) / 2;
+}
+
+// Adam on the mean squared error, all samples each step.
+std::vector<double> fitWeights(const std::vector<Sample>& samples, std::vector<double> w, double K, int steps,
+                               double rate) {
+  std::vector<double> m(WEIGHTS, 0), v(WEIGHTS, 0), grad(WEIGHTS);
+  const double b1 = 0.9, b2 = 0.999;
+  for (int t = 1; t <= steps; ++t) {
+    std::fill(grad.begin(), grad.end(), 0.0);
+    for (const Sample& s : samples) {
+      const double p = sigmoid(valueOf(s, w) / K);
+      const double g = 2 * (p - s.result) * p * (1 - p) / (8 * K);
+      for (int k = 0; k < WEIGHTS; ++k) grad[k] += g * s.x[k];
+    }
+    for (int k = 0; k < WEIGHTS; ++k) {
+      const double gk = grad[k] / double(samples.size());
+      m[k] = b1 * m[k] + (1 - b1) * gk;
+      v[k] = b2 * v[k] + (1 - b2) * gk * gk;
+      const double mh = m[k] / (1 - std::pow(b1, t)), vh = v[k] / (1 - std::pow(b2, t));
+      w[k] -= rate * mh / (std::sqrt(vh) + 1e-12);
+    }
+  }
+  return w;
+}
+
+void printWeights(const char* name, const std::vector<double>& w, int first, int count) {
+  std::printf("%s = {", name);
+  for (int k = 0; k < count; ++k) std::printf("%s%ld", k ? ", " : "", std::lround(w[first + k]));
+  std::printf("};\n");
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  const int steps = argc > 1 ? std::atoi(argv[1]) : 2000;
+  const double rate = argc > 2 ? std::atof(argv[2]) : 2.0;
+  initPatternTables();
+  Samples samples;
+  std::string line;
+  int games = 0;
+  while (std::getline(std::cin, line))
+    if (readGame(line, games % HOLD_OUT_EVERY == HOLD_OUT_EVERY - 1 ? samples.check : samples.fit)) ++games;
+  if (samples.fit.empty() || samples.check.empty()) {
+    std::fprintf(stderr, "too few games (%d)\n", games);
+    return 1;
+  }
+  if (modelMismatches) {
+    std::fprintf(stderr, "the model misses evaluate() in %d positions\n", modelMismatches);
+    return 1;
+  }
+  const std::vector<double> present = presentWeights();
+  const double K = fitScale(samples.fit, present);
+  std::printf("games %d, positions %zu fitted, %zu held out; K %.1f\n", games, samples.fit.size(),
+              samples.check.size(), K);
+  std::printf("held-out error, present weights: %.6f (fitted games %.6f)\n",
+              meanSquaredError(samples.check, present, K), meanSquaredError(samples.fit, present, K));
+  const std::vector<double> fitted = fitWeights(samples.fit, present, K, steps, rate);
+  std::printf("held-out error, fitted weights:  %.6f (fitted games %.6f)\n",
+              meanSquaredError(samples.check, fitted, K), meanSquaredError(samples.fit, fitted, K));
+  printWeights("MOVER_CLASS_WEIGHT[8]", fitted, 0, 8);
+  printWeights("WAITING_CLASS_WEIGHT[8]", fitted, 8, 8);
+  printWeights("FORBIDDEN {FOUR_LINE, OPEN_THREE, THREE_LINE}", fitted, 16, 3);
+  std::printf("White to move (not in the engine): %ld\n", std::lround(fitted[19]));
+}
