@@ -53,6 +53,13 @@ class Tuner(unittest.TestCase):
         self.assertIn("MOVER_CLASS_WEIGHT[8] = {", result.stdout)
         self.assertIn("held-out error, fitted weights", result.stdout)
 
+    def test_a_line_broken_midway_adds_no_position(self):
+        lines = list(games.gameLines(LOG.splitlines())) * 5
+        whole = self.run_tuner("\n".join(lines) + "\n")
+        broken = self.run_tuner("\n".join(lines + [lines[1] + " 7,7 8,8"]) + "\n")
+        self.assertEqual(broken.returncode, 0, broken.stderr)
+        self.assertEqual(broken.stdout.splitlines()[0], whole.stdout.splitlines()[0])
+
     def test_refuses_too_few_games(self):
         result = self.run_tuner("1 3 7,7 7,6 7,5\nnot a game\n0 3 7,7 7,7\n")
         self.assertEqual(result.returncode, 1)

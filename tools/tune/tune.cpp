@@ -23,6 +23,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <cstdlib>
 #include <iostream>
 #include <sstream>
 #include <string>
@@ -104,7 +105,8 @@ bool readSquare(const std::string& word, Square& square) {
   return true;
 }
 
-// Plays one game line out; false when the line is no game.
+// Plays one game line out; false when the line is no game, which then adds
+// no sample.
 bool readGame(const std::string& line, std::vector<Sample>& out) {
   std::istringstream words(line);
   double blackResult = 0;
@@ -112,14 +114,16 @@ bool readGame(const std::string& line, std::vector<Sample>& out) {
   if (!(words >> blackResult >> openingStones)) return false;
   Position pos(SIZE, SIZE);
   pos.reset(Colour::X);
+  std::vector<Sample> game;
   std::string word;
   for (int stones = 1; words >> word; ++stones) {
     Square square;
     if (!readSquare(word, square) || !pos.isEmpty(square)) return false;
     pos.makeMove(makeMove(square, pos.sideToMove()));
     pos.applyPending();
-    if (stones >= openingStones && !mustDefend(pos) && !decided(pos)) out.push_back(sampleOf(pos, blackResult));
+    if (stones >= openingStones && !mustDefend(pos) && !decided(pos)) game.push_back(sampleOf(pos, blackResult));
   }
+  out.insert(out.end(), game.begin(), game.end());
   return true;
 }
 
