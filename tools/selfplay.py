@@ -113,6 +113,7 @@ class Match:
         self.started = set()
         self.records = {}                                    # game number -> GameRecord
         self.stop_reason = None
+        self.sprt_stop = None                                # (llr, decision, pairs) where the SPRT decided
         self.aborted = False
         self.log = open(args.log, "w") if args.log else None
 
@@ -177,8 +178,25 @@ class Match:
                       flush=True)
                 if decision and self.stop_reason is None:
                     self.stop_reason = "SPRT accepted " + decision
+                    self.sprt_stop = (llr, decision, sum(penta))
                     # Finish only the pairs already begun.
                     self.pending = [g for g in self.pending if (g ^ 1) in self.started]
+
+    def report_sprt(self, penta, name):
+        # The test decides where the LLR first crosses a bound; the pairs that
+        # were under way then are finished and shown, but cannot undo that.
+        llr, decision = stats.sprt_decision(penta, self.args.elo0, self.args.elo1, self.args.alpha, self.args.beta)
+        after = ""
+        if self.sprt_stop:
+            decided_llr, decision, decided_pairs = self.sprt_stop
+            if decided_pairs != sum(penta):
+                after = "; decided after %d pairs, LLR %.3f over all %d" % (decided_pairs, llr, sum(penta))
+                llr = decided_llr
+        lower, upper = stats.sprt_bounds(self.args.alpha, self.args.beta)
+        print("SPRT elo0 %g elo1 %g alpha %g beta %g: LLR %.3f (bounds %.3f, %.3f): %s%s"
+              % (self.args.elo0, self.args.elo1, self.args.alpha, self.args.beta, llr, lower, upper,
+                 {"H1": "H1 accepted (%s is stronger by elo1 or more)" % name,
+                  "H0": "H0 accepted (%s is not stronger by elo1)" % name}.get(decision, "no decision"), after))
 
     def report_game(self, game, record):
         names = [s.name for s in self.specs]
@@ -265,12 +283,7 @@ class Match:
                 print("Time per move, %s: median %.0f ms, max %.0f ms over %d moves"
                       % (names[i], statistics.median(times), max(times), len(times)))
         if self.args.sprt:
-            llr, decision = stats.sprt_decision(penta, self.args.elo0, self.args.elo1, self.args.alpha, self.args.beta)
-            lower, upper = stats.sprt_bounds(self.args.alpha, self.args.beta)
-            print("SPRT elo0 %g elo1 %g alpha %g beta %g: LLR %.3f (bounds %.3f, %.3f): %s"
-                  % (self.args.elo0, self.args.elo1, self.args.alpha, self.args.beta, llr, lower, upper,
-                     {"H1": "H1 accepted (%s is stronger by elo1 or more)" % names[0],
-                      "H0": "H0 accepted (%s is not stronger by elo1)" % names[0]}.get(decision, "no decision")))
+            self.report_sprt(penta, names[0])
         faults = ["game %d: %s" % (g + 1, f) for g in sorted(self.records) for f in self.records[g].faults]
         for fault in faults:
             print("FAULT " + fault)

@@ -1,6 +1,8 @@
 """Tests of the match tool: statistics, openings, the Renju referee, and a
 short real match. Run with: python3 -m unittest discover tools/tests
 """
+import contextlib
+import io
 import math
 import os
 import random
@@ -15,6 +17,8 @@ sys.path.insert(0, TOOLS)
 
 from matchlib import openings, renju, stats  # noqa: E402
 from matchlib.engine import Engine  # noqa: E402
+from matchlib.game import GameRecord  # noqa: E402
+import selfplay  # noqa: E402
 
 
 def built_engine():
@@ -380,6 +384,37 @@ FULL_BUT_FORBIDDEN = (
     "7,-7, 5,-3, 4,5, -1,-6, 0,7, 2,-6, 6,-2, -2,-6, 5,6, -4,-6, -3,6, 0,-7, 2,7, 6,7, 7,4, -1,7, -5,7, "
     "6,0, 6,1, -7,-5, -2,7, -7,-6, 6,-6, 7,-2, 1,-7, -7,2, 7,5, -7,4, 7,-5, 5,7, -6,7, 7,-6, 4,7, -7,7, "
     "-5,-7, 7,6, -5,6, -7,-7")
+
+
+class SprtStopTest(unittest.TestCase):
+    def test_a_pair_finished_after_the_decision_does_not_undo_it(self):
+        # Pairs scored 0, 1, 1, 1, 2, 0, ... take the LLR below the lower
+        # bound after 176 pairs; a won pair under way at that moment lifts it
+        # back above, but the match stopped on H0 and must report H0.
+        args = selfplay.parse_args(["--engine1", "a", "--engine2", "b", "--sprt", "0,10", "--turn-ms", "100"])
+        match = selfplay.Match(args, [selfplay.EngineSpec("new", "a"), selfplay.EngineSpec("old", "b")],
+                               [[(0, 0)]] * 200)
+        # Winner of each game of a pair (engine 0 or 1, None for a draw) by
+        # engine 0's half-points in the pair.
+        winners = {0: (1, 1), 1: (None, 1), 2: (0, 1), 3: (0, None), 4: (0, 0)}
+        pattern = [0, 2, 2, 2, 4, 0, 2, 0, 2, 1, 3, 0]
+        scores = [pattern[i % len(pattern)] for i in range(176)] + [4]
+        out = io.StringIO()
+        with contextlib.redirect_stdout(out):
+            for pair, half_points in enumerate(scores):
+                for game, winner in zip((2 * pair, 2 * pair + 1), winners[half_points]):
+                    record = GameRecord(game % 2, [(0, 0)])
+                    record.winner = winner
+                    match.finish(game, record)
+                if pair == 175:
+                    self.assertEqual(match.stop_reason, "SPRT accepted H0")
+            self.assertEqual(match.pentanomial(), [59, 14, 74, 14, 16])
+            match.summary()
+        sprt = [line for line in out.getvalue().splitlines() if line.startswith("SPRT elo0")]
+        self.assertEqual(len(sprt), 1, msg=out.getvalue())
+        self.assertIn("H0 accepted", sprt[0])
+        self.assertIn("decided after 176 pairs", sprt[0])
+        self.assertIn("over all 177", sprt[0])
 
 
 @unittest.skipUnless(built_engine(), "the engine is not built")
