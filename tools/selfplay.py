@@ -22,7 +22,8 @@ stops early once the LLR crosses a bound).
 
 Exit status 1 when a game ended by an illegal move, crash, hang or late
 answer, or an engine did not exit cleanly; 2 on bad arguments; 130 when
-interrupted (the report covers the games finished); 0 otherwise.
+interrupted by SIGINT or SIGTERM (the report covers the games finished);
+0 otherwise.
 
 Examples:
   tools/selfplay.py --games 100 --turn-ms 100
@@ -33,6 +34,7 @@ Examples:
 import argparse
 import os
 import random
+import signal
 import statistics
 import sys
 import tempfile
@@ -318,9 +320,23 @@ def main(argv=None):
     except (OSError, ValueError) as e:
         print("selfplay.py: %s" % e, file=sys.stderr)
         return 2
+    stop_on_signals()
     match = Match(args, specs, opening_list)
     match.run()
     return match.summary()
+
+
+def stop_on_signals():
+    """SIGTERM and SIGINT both stop the match with its report; SIGINT too
+    when the shell started the tool as a background job, with SIGINT
+    ignored."""
+    def interrupt(signum, frame):
+        # Once: a second signal must not cut the report short.
+        signal.signal(signal.SIGINT, signal.SIG_IGN)
+        signal.signal(signal.SIGTERM, signal.SIG_IGN)
+        raise KeyboardInterrupt
+    signal.signal(signal.SIGINT, interrupt)
+    signal.signal(signal.SIGTERM, interrupt)
 
 
 if __name__ == "__main__":

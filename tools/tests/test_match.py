@@ -6,9 +6,11 @@ import io
 import math
 import os
 import random
+import signal
 import subprocess
 import sys
 import tempfile
+import time
 import unittest
 
 TOOLS = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
@@ -415,6 +417,28 @@ class SprtStopTest(unittest.TestCase):
         self.assertIn("H0 accepted", sprt[0])
         self.assertIn("decided after 176 pairs", sprt[0])
         self.assertIn("over all 177", sprt[0])
+
+
+class InterruptTest(unittest.TestCase):
+    def test_sigterm_and_an_ignored_sigint_stop_the_match_with_its_report(self):
+        # The match runs as a background job would: SIGINT ignored when it
+        # starts. Either signal must end it with the report and status 130.
+        fake = "%s %s late" % (sys.executable, os.path.join(TOOLS, "tests", "fake_engine.py"))
+        for sig in (signal.SIGTERM, signal.SIGINT):
+            with tempfile.TemporaryDirectory() as scratch:
+                log = os.path.join(scratch, "games.log")
+                match = subprocess.Popen(
+                    [sys.executable, os.path.join(TOOLS, "selfplay.py"), "--engine1", fake, "--engine2", fake,
+                     "--name1", "a", "--name2", "b", "--turn-ms", "1000", "--games", "4", "--log", log],
+                    stdout=subprocess.PIPE, stderr=subprocess.PIPE, text=True,
+                    preexec_fn=lambda: signal.signal(signal.SIGINT, signal.SIG_IGN))
+                while not os.path.exists(log):     # the log opens once the signals are set up
+                    self.assertIsNone(match.poll())
+                    time.sleep(0.05)
+                match.send_signal(sig)
+                out, err = match.communicate(timeout=60)
+                self.assertEqual(match.returncode, 130, msg="%s\n%s%s" % (sig, out, err))
+                self.assertIn("a vs b: 0 games, 1000 ms per move (stopped: interrupted)", out)
 
 
 @unittest.skipUnless(built_engine(), "the engine is not built")
