@@ -15,6 +15,13 @@ plus --slack-ms. The referee is plain Python (tools/matchlib/renju.py);
 --referee CMD asks an engine's YXSHOWFORBID instead ("engine": the built
 Tavlik).
 
+--resume FILE takes the games of an earlier log of the same match (the same
+engine names, openings and colours; --games may be larger) as played and
+plays the rest: a match stopped by a signal or at its --games limit goes on
+where it ended, and the SPRT counts every game. FILE may be the --log file
+itself; the new log holds the resumed games first. Times per move cover this
+run's moves only.
+
 At the end: engine 1's score (W-L-D), its Elo difference with a 95% error
 bar from pentanomial statistics over game pairs, the pair results, the time
 per move of each engine, and with --sprt the LLR and decision (the match
@@ -42,10 +49,11 @@ import threading
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 
+from matchlib import matchlog  # noqa: E402
 from matchlib import openings as openings_lib  # noqa: E402
 from matchlib import stats  # noqa: E402
 from matchlib.engine import EngineSpec, Running  # noqa: E402
-from matchlib.game import EngineReferee, PythonReferee, Settings, play_game  # noqa: E402
+from matchlib.game import EngineReferee, GameRecord, PythonReferee, Settings, play_game  # noqa: E402
 
 ROOT = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
 DEFAULT_ENGINE = os.path.join(ROOT, "build", "release", "pbrain-tavlik")
@@ -85,6 +93,7 @@ def parse_args(argv):
     p.add_argument("--alpha", type=float, default=0.05)
     p.add_argument("--beta", type=float, default=0.05)
     p.add_argument("--log", metavar="FILE", help="write each game's moves and result")
+    p.add_argument("--resume", metavar="FILE", help="take the games of this earlier log as played")
     args = p.parse_args(argv)
     if args.concurrency < 1:
         p.error("--concurrency must be at least 1")
@@ -117,7 +126,7 @@ class Match:
         self.stop_reason = None
         self.sprt_stop = None                                # (llr, decision, pairs) where the SPRT decided
         self.aborted = False
-        self.log = open(args.log, "w") if args.log else None
+        self.log = None                                      # opened by run()
 
     def opening_of(self, game):
         return self.openings[game // 2]
@@ -172,17 +181,52 @@ class Match:
             self.records[game] = record
             self.report_game(game, record)
             pair = game // 2
-            if 2 * pair in self.records and 2 * pair + 1 in self.records and self.args.sprt:
-                penta = self.pentanomial()
-                llr, decision = stats.sprt_decision(penta, self.args.elo0, self.args.elo1,
-                                                    self.args.alpha, self.args.beta)
-                print("  SPRT: LLR %.3f after %d pairs%s" % (llr, sum(penta), ", accept " + decision if decision else ""),
-                      flush=True)
-                if decision and self.stop_reason is None:
-                    self.stop_reason = "SPRT accepted " + decision
-                    self.sprt_stop = (llr, decision, sum(penta))
-                    # Finish only the pairs already begun.
-                    self.pending = [g for g in self.pending if (g ^ 1) in self.started]
+            if 2 * pair in self.records and 2 * pair + 1 in self.records:
+                self.check_sprt()
+
+    def check_sprt(self):
+        """After a pair is complete: the LLR, and the stop once it crosses a bound."""
+        if not self.args.sprt:
+            return
+        penta = self.pentanomial()
+        llr, decision = stats.sprt_decision(penta, self.args.elo0, self.args.elo1, self.args.alpha, self.args.beta)
+        print("  SPRT: LLR %.3f after %d pairs%s" % (llr, sum(penta), ", accept " + decision if decision else ""),
+              flush=True)
+        if decision and self.stop_reason is None:
+            self.stop_reason = "SPRT accepted " + decision
+            self.sprt_stop = (llr, decision, sum(penta))
+            # Finish only the pairs already begun.
+            self.pending = [g for g in self.pending if (g ^ 1) in self.started]
+
+    def resume(self, logged, source):
+        """Takes the games of an earlier log as played. Raises ValueError, before
+        anything is written, when a game does not belong to this match."""
+        names = [s.name for s in self.specs]
+        records = {}
+        for g in logged:
+            game = g.number - 1
+            where = "game %d of %s" % (g.number, source)
+            if not 0 <= game < 2 * len(self.openings):
+                raise ValueError("%s is beyond this match's %d games" % (where, 2 * len(self.openings)))
+            if game in records:
+                raise ValueError("%s comes twice" % where)
+            if g.black_name not in names or g.white_name != names[1 - names.index(g.black_name)]:
+                raise ValueError("%s is %s - %s, not a game between %s and %s"
+                                 % (where, g.black_name, g.white_name, names[0], names[1]))
+            record = GameRecord(names.index(g.black_name), g.opening)
+            if record.black != self.black_of(game) or g.opening != self.opening_of(game):
+                raise ValueError("%s has %s Black after %s; this match plays %s Black after %s there"
+                                 % (where, g.black_name, openings_lib.format_opening(g.opening),
+                                    names[self.black_of(game)], openings_lib.format_opening(self.opening_of(game))))
+            record.moves, record.reason, record.faults, record.notes = g.moves, g.reason, g.faults, g.notes
+            record.winner = None if g.result == "1/2-1/2" else record.black if g.result == "1-0" else 1 - record.black
+            records[game] = record
+        self.records.update(records)
+        self.started.update(records)
+        self.pending = [g for g in self.pending if g not in records]
+        print("resumed %d games from %s" % (len(records), source), flush=True)
+        if self.complete_pairs():
+            self.check_sprt()
 
     def report_sprt(self, penta, name):
         # The test decides where the LLR first crosses a bound; the pairs that
@@ -200,20 +244,25 @@ class Match:
                  {"H1": "H1 accepted (%s is stronger by elo1 or more)" % name,
                   "H0": "H0 accepted (%s is not stronger by elo1)" % name}.get(decision, "no decision"), after))
 
-    def report_game(self, game, record):
+    def game_line(self, game, record):
         names = [s.name for s in self.specs]
         black, white = names[record.black], names[1 - record.black]
         if record.winner is None:
             result = "1/2-1/2"
         else:
             result = "1-0" if record.winner == record.black else "0-1"
-        text = "game %d/%d: pair %d, %s (Black) - %s (White) %s: %s, %d stones" % (
+        return "game %d/%d: pair %d, %s (Black) - %s (White) %s: %s, %d stones" % (
             game + 1, 2 * len(self.openings), game // 2 + 1, black, white, result, record.reason, len(record.moves))
-        print(text, flush=True)
+
+    def report_game(self, game, record):
+        print(self.game_line(game, record), flush=True)
         for fault in record.faults:
             print("  FAULT " + fault, flush=True)
+        self.log_game(game, record)
+
+    def log_game(self, game, record):
         if self.log:
-            self.log.write(text + "\n")
+            self.log.write(self.game_line(game, record) + "\n")
             self.log.write("  opening: %s\n" % openings_lib.format_opening(record.opening))
             self.log.write("  moves: %s\n" % " ".join("%d,%d" % m for m in record.moves))
             for fault in record.faults:
@@ -233,6 +282,10 @@ class Match:
         return penta
 
     def run(self):
+        if self.args.log:
+            self.log = open(self.args.log, "w")
+            for game in sorted(self.records):    # resumed games
+                self.log_game(game, self.records[game])
         with tempfile.TemporaryDirectory(prefix="selfplay-") as scratch:
             workers = []
             for i in range(min(self.args.concurrency, len(self.pending))):
@@ -320,8 +373,14 @@ def main(argv=None):
     except (OSError, ValueError) as e:
         print("selfplay.py: %s" % e, file=sys.stderr)
         return 2
-    stop_on_signals()
     match = Match(args, specs, opening_list)
+    if args.resume:
+        try:
+            match.resume(matchlog.read_games(args.resume), args.resume)
+        except (OSError, ValueError) as e:
+            print("selfplay.py: %s" % e, file=sys.stderr)
+            return 2
+    stop_on_signals()
     match.run()
     return match.summary()
 

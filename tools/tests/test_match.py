@@ -17,7 +17,7 @@ TOOLS = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
 ROOT = os.path.dirname(TOOLS)
 sys.path.insert(0, TOOLS)
 
-from matchlib import openings, renju, stats  # noqa: E402
+from matchlib import matchlog, openings, renju, stats  # noqa: E402
 from matchlib.engine import Engine  # noqa: E402
 from matchlib.game import GameRecord  # noqa: E402
 import selfplay  # noqa: E402
@@ -439,6 +439,66 @@ class InterruptTest(unittest.TestCase):
                 out, err = match.communicate(timeout=60)
                 self.assertEqual(match.returncode, 130, msg="%s\n%s%s" % (sig, out, err))
                 self.assertIn("a vs b: 0 games, 1000 ms per move (stopped: interrupted)", out)
+
+
+class ResumeTest(unittest.TestCase):
+    FAKE = "%s %s good" % (sys.executable, os.path.join(TOOLS, "tests", "fake_engine.py"))
+
+    def match(self, scratch, *arguments, openings_text="0,0\n0,0, 1,1\n"):
+        opening_file = os.path.join(scratch, "openings.txt")
+        with open(opening_file, "w") as f:
+            f.write(openings_text)
+        return subprocess.run([sys.executable, os.path.join(TOOLS, "selfplay.py"), "--engine1", self.FAKE,
+                               "--engine2", self.FAKE, "--openings", opening_file, "--turn-ms", "1000"]
+                              + list(arguments), capture_output=True, text=True, timeout=300)
+
+    @staticmethod
+    def results(log):
+        return [(g.number, g.black_name, g.result, g.moves) for g in matchlog.read_games(log)]
+
+    def test_a_match_cut_short_goes_on_where_it_ended(self):
+        with tempfile.TemporaryDirectory() as scratch:
+            whole, cut = os.path.join(scratch, "whole.log"), os.path.join(scratch, "cut.log")
+            # The fakes lose every game on a forbidden point: status 1 for the faults.
+            full = self.match(scratch, "--name1", "a", "--name2", "b", "--log", whole)
+            self.assertEqual(full.returncode, 1, msg=full.stdout + full.stderr)
+            # The log of a match killed while writing game 4: three whole games.
+            with open(whole) as f:
+                text = f.read()
+            with open(cut, "w") as f:
+                f.write(text[:text.index("game 4/4")] + "game 4/4: pair 2, b (Bla")
+            resumed = self.match(scratch, "--name1", "a", "--name2", "b", "--resume", cut, "--log", cut,
+                                 "--sprt", "0,10")
+            self.assertEqual(resumed.returncode, 1, msg=resumed.stdout + resumed.stderr)
+            self.assertEqual(resumed.stdout.count("FAULT game"), 4)
+            self.assertIn("resumed 3 games from", resumed.stdout)
+            played = [line for line in resumed.stdout.splitlines() if line.startswith("game ")]
+            self.assertEqual([line.split(":")[0] for line in played], ["game 4/4"])
+            self.assertIn("SPRT: LLR", resumed.stdout.split("game 4/4")[1])
+            self.assertIn("after 2 pairs", resumed.stdout)
+            score = [line for line in full.stdout.splitlines() if line.startswith("Score of a")]
+            self.assertIn(score[0], resumed.stdout)
+            self.assertEqual(self.results(cut), self.results(whole))
+
+    def test_a_log_of_another_match_is_refused_and_kept(self):
+        with tempfile.TemporaryDirectory() as scratch:
+            log = os.path.join(scratch, "games.log")
+            self.assertEqual(self.match(scratch, "--name1", "a", "--name2", "b", "--log", log).returncode, 1)
+            with open(log) as f:
+                before = f.read()
+            cases = [
+                (["--name1", "a", "--name2", "c"], {}, "not a game between a and c"),
+                (["--name1", "b", "--name2", "a"], {}, "this match plays b Black after 0,0"),
+                (["--name1", "a", "--name2", "b"], {"openings_text": "0,0\n1,1\n"},
+                 "game 3 of %s has a Black after 0,0, 1,1; this match plays a Black after 1,1" % log),
+                (["--name1", "a", "--name2", "b", "--games", "2"], {}, "beyond this match's 2 games"),
+            ]
+            for arguments, options, message in cases:
+                run = self.match(scratch, *arguments, "--resume", log, "--log", log, **options)
+                self.assertEqual(run.returncode, 2, msg=run.stdout + run.stderr)
+                self.assertIn(message, run.stderr)
+                with open(log) as f:
+                    self.assertEqual(f.read(), before)
 
 
 @unittest.skipUnless(built_engine(), "the engine is not built")

@@ -7,8 +7,10 @@ import unittest
 TOOLS = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
 ROOT = os.path.dirname(TOOLS)
 sys.path.insert(0, os.path.join(TOOLS, "tune"))
+sys.path.insert(0, TOOLS)
 
 import games  # noqa: E402
+from matchlib import matchlog  # noqa: E402
 
 # As selfplay.py --log writes games: a win for each colour, a full board, and
 # two games the tuner must not learn from (an illegal move, a late answer).
@@ -33,7 +35,7 @@ game 5/6: pair 3, a (Black) - b (White) 0-1: late answer by a (412 ms), 3 stones
 
 class GameLines(unittest.TestCase):
     def test_finished_games_with_their_result_for_black_and_opening_size(self):
-        self.assertEqual(list(games.gameLines(LOG.splitlines())), [
+        self.assertEqual(list(games.gameLines(matchlog.parse_games(LOG.splitlines()))), [
             "1 3 7,7 7,6 7,5 8,8 6,6 9,9 5,5 10,10 4,4",
             "0 3 7,7 7,6 7,5 6,6 0,0 5,5 0,1 4,4 0,2 3,3",
             "0.5 2 7,7 8,6",
@@ -47,14 +49,14 @@ class Tuner(unittest.TestCase):
                               capture_output=True, text=True, timeout=60)
 
     def test_fits_and_prints_the_weights(self):
-        lines = list(games.gameLines(LOG.splitlines()))
+        lines = list(games.gameLines(matchlog.parse_games(LOG.splitlines())))
         result = self.run_tuner("\n".join(lines * 5) + "\n")
         self.assertEqual(result.returncode, 0, result.stderr)
         self.assertIn("MOVER_CLASS_WEIGHT[8] = {", result.stdout)
         self.assertIn("held-out error, fitted weights", result.stdout)
 
     def test_a_line_broken_midway_adds_no_position(self):
-        lines = list(games.gameLines(LOG.splitlines())) * 5
+        lines = list(games.gameLines(matchlog.parse_games(LOG.splitlines()))) * 5
         whole = self.run_tuner("\n".join(lines) + "\n")
         broken = self.run_tuner("\n".join(lines + [lines[1] + " 7,7 8,8"]) + "\n")
         self.assertEqual(broken.returncode, 0, broken.stderr)

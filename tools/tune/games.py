@@ -6,32 +6,30 @@ move, a crash, a late answer) are left out.
 
   python3 tools/tune/games.py LOG... | build/release/tavlik-tune
 """
-import re
+import os
 import sys
 
-HEADER = re.compile(r"^game \d+/\d+: .*\(Black\) - .*\(White\) (1-0|0-1|1/2-1/2): (five|full board),")
+sys.path.insert(0, os.path.dirname(os.path.dirname(os.path.abspath(__file__))))
+
+from matchlib import matchlog  # noqa: E402
+
 BLACK_RESULT = {"1-0": "1", "0-1": "0", "1/2-1/2": "0.5"}
 
 
-def gameLines(lines):
-    result = opening = None
-    for line in lines:
-        header = HEADER.match(line)
-        if line.startswith("game "):
-            result = BLACK_RESULT[header.group(1)] if header else None
-            opening = None
-        elif line.startswith("  opening:") and result:
-            opening = len(line.split(":", 1)[1].split(",")) // 2
-        elif line.startswith("  moves:") and result and opening:
-            yield f"{result} {opening} {line.split(':', 1)[1].strip()}"
-            result = None
+def gameLines(games):
+    for g in games:
+        if g.reason in ("five", "full board"):
+            yield "%s %d %s" % (BLACK_RESULT[g.result], len(g.opening), " ".join("%d,%d" % m for m in g.moves))
 
 
 def main():
     for path in sys.argv[1:]:
-        with open(path) as f:
-            for game in gameLines(f):
-                print(game)
+        try:
+            games = matchlog.read_games(path)
+        except (OSError, ValueError) as e:
+            sys.exit("games.py: %s" % e)
+        for game in gameLines(games):
+            print(game)
 
 
 if __name__ == "__main__":
