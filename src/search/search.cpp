@@ -41,8 +41,12 @@ bool opponentMustDefend(Position& pos) {
   return result;
 }
 
+// `cutNode`: a zero-window node expected to fail high, where late moves are
+// reduced one ply more: the reduced search of a late move is one, and below a
+// zero-window node the expectation alternates from ply to ply.
 template <NodeType NT>
-int search(SearchThread& thread, Position& pos, StackEntry* ss, int alpha, int beta, int depth, NullMove nullMove) {
+int search(SearchThread& thread, Position& pos, StackEntry* ss, int alpha, int beta, int depth, NullMove nullMove,
+           bool cutNode) {
   constexpr bool pvNode = NT == PV;
   const bool rootNode = pvNode && (ss - 1)->ply == 0;
   TranspositionTable& tt = thread.tt;
@@ -141,17 +145,18 @@ int search(SearchThread& thread, Position& pos, StackEntry* ss, int alpha, int b
     const int R = (NULL_MOVE_R_SLOPE * depth + NULL_MOVE_R_BASE) / NULL_MOVE_R_DIVISOR +
                   std::min((eval - beta) / NULL_MOVE_EVAL_DIVISOR, NULL_MOVE_EVAL_BONUS_MAX);
     const int nullDepth = depth - R;
-    int nullValue = -(nullDepth < 1
-                          ? leafEval(thread, pos, ss + 1, 1 - beta, 0)
-                          : search<NON_PV>(thread, pos, ss + 1, -beta, 1 - beta, nullDepth, NullMove::SKIPPED));
+    int nullValue =
+        -(nullDepth < 1 ? leafEval(thread, pos, ss + 1, 1 - beta, 0)
+                        : search<NON_PV>(thread, pos, ss + 1, -beta, 1 - beta, nullDepth, NullMove::SKIPPED, !cutNode));
     pos.undoMove();
 
     if (nullValue >= beta) {
       // A pass is no legal move: a win found after one is not proven.
       if (nullValue >= VALUE_PROVEN) nullValue = beta;
       if (depth <= NULL_MOVE_VERIFY_DEPTH && std::abs(beta) < EVAL_TRUST_LIMIT) return nullValue;
-      const int verified = nullDepth < 1 ? leafEval(thread, pos, ss, beta, 0)
-                                         : search<NON_PV>(thread, pos, ss, beta - 1, beta, nullDepth, NullMove::SKIPPED);
+      const int verified =
+          nullDepth < 1 ? leafEval(thread, pos, ss, beta, 0)
+                        : search<NON_PV>(thread, pos, ss, beta - 1, beta, nullDepth, NullMove::SKIPPED, false);
       if (verified >= beta) return nullValue;
     }
   }
@@ -160,7 +165,7 @@ int search(SearchThread& thread, Position& pos, StackEntry* ss, int alpha, int b
   if (pvNode && !threatened && !ttMove) {
     if (depth > IID_DEPTH) {
       search<PV>(thread, pos, ss, alpha, beta, depth * IID_DEPTH_NUMERATOR / IID_DEPTH_DENOMINATOR - IID_DEPTH_OFFSET,
-                 NullMove::ALLOWED);
+                 NullMove::ALLOWED, false);
       tte = tt.probe(key, found);
       ttData = tte->load();
       ttMove = found ? ttData.move : MOVE_NONE;
@@ -218,7 +223,8 @@ int search(SearchThread& thread, Position& pos, StackEntry* ss, int alpha, int b
       const int singularBeta = std::max(ttValue - SINGULAR_MARGIN_PER_DEPTH * depth, -VALUE_WIN);
       ss->excludedMove = move;
       const int singularDepth = (depth + SINGULAR_SEARCH_DEPTH_OFFSET) / SINGULAR_SEARCH_DEPTH_DIVISOR;
-      const int v = search<NON_PV>(thread, pos, ss, singularBeta - 1, singularBeta, singularDepth, NullMove::SKIPPED);
+      const int v =
+          search<NON_PV>(thread, pos, ss, singularBeta - 1, singularBeta, singularDepth, NullMove::SKIPPED, cutNode);
       ss->excludedMove = MOVE_NONE;
       ss->moveCount = moveCount;
       if (v < singularBeta) newDepth = depth;
@@ -249,23 +255,23 @@ int search(SearchThread& thread, Position& pos, StackEntry* ss, int alpha, int b
         ss->statScore = st.mainHistory[moveIndex(move)] - STAT_SCORE_OFFSET;
         for (int back : {1, 2, 4})
           if (const ContinuationRow* row = (ss - back)->continuationHistory) ss->statScore += (*row)[move];
-        int d = newDepth - reduction(pvNode, improving, depth, moveCount) +
+        int d = newDepth - reduction(pvNode, improving, depth, moveCount) - CUT_NODE_REDUCTION * cutNode +
                 ((ss - 1)->moveCount > LMR_PARENT_MOVE_COUNT) + ((ss - 1)->statScore < 0) +
                 ss->statScore / STAT_SCORE_DIVISOR;
         d = std::max(d, 1);
         if (d > newDepth) {
-          value = -search<NON_PV>(thread, pos, ss + 1, -(alpha + 1), -alpha, newDepth, NullMove::ALLOWED);
+          value = -search<NON_PV>(thread, pos, ss + 1, -(alpha + 1), -alpha, newDepth, NullMove::ALLOWED, !cutNode);
         } else {
-          value = -search<NON_PV>(thread, pos, ss + 1, -(alpha + 1), -alpha, d, NullMove::ALLOWED);
+          value = -search<NON_PV>(thread, pos, ss + 1, -(alpha + 1), -alpha, d, NullMove::ALLOWED, true);
           if (value > alpha && d < newDepth) {
-            value = -search<NON_PV>(thread, pos, ss + 1, -(alpha + 1), -alpha, newDepth, NullMove::ALLOWED);
+            value = -search<NON_PV>(thread, pos, ss + 1, -(alpha + 1), -alpha, newDepth, NullMove::ALLOWED, !cutNode);
             int bonus = value > alpha ? newDepth * newDepth : -newDepth * newDepth;
             if (!threatMove) bonus += bonus / LMR_QUIET_BONUS_DIVISOR;
             rewardPrevious(ss, bonus);
           }
         }
       } else if (newDepth >= 1) {
-        value = -search<NON_PV>(thread, pos, ss + 1, -(alpha + 1), -alpha, newDepth, NullMove::ALLOWED);
+        value = -search<NON_PV>(thread, pos, ss + 1, -(alpha + 1), -alpha, newDepth, NullMove::ALLOWED, !cutNode);
       } else {
         value = threatMove ? -defendSearch(thread, pos, ss + 1, -(alpha + 1), -alpha, 0)
                            : -leafEval(thread, pos, ss + 1, -alpha, 0);
@@ -276,7 +282,7 @@ int search(SearchThread& thread, Position& pos, StackEntry* ss, int alpha, int b
     if (pvNode && (moveCount == 1 || (value > alpha && (rootNode || value < beta)))) {
       pv[0] = MOVE_NONE;
       (ss + 1)->pv = pv;
-      value = newDepth >= 1 ? -search<PV>(thread, pos, ss + 1, -beta, -alpha, newDepth, NullMove::ALLOWED)
+      value = newDepth >= 1 ? -search<PV>(thread, pos, ss + 1, -beta, -alpha, newDepth, NullMove::ALLOWED, false)
               : threatMove  ? -defendSearchPV(thread, pos, ss + 1, -beta, -alpha, 0)
                             : -leafEvalPV(thread, pos, ss + 1, -alpha, 0);
     }
@@ -341,11 +347,11 @@ int search(SearchThread& thread, Position& pos, StackEntry* ss, int alpha, int b
 }  // namespace
 
 int searchPV(SearchThread& thread, Position& pos, StackEntry* ss, int alpha, int beta, int depth) {
-  return search<PV>(thread, pos, ss, alpha, beta, depth, NullMove::ALLOWED);
+  return search<PV>(thread, pos, ss, alpha, beta, depth, NullMove::ALLOWED, false);
 }
 
 int searchNonPV(SearchThread& thread, Position& pos, StackEntry* ss, int alpha, int beta, int depth, NullMove nullMove) {
-  return search<NON_PV>(thread, pos, ss, alpha, beta, depth, nullMove);
+  return search<NON_PV>(thread, pos, ss, alpha, beta, depth, nullMove, false);
 }
 
 }  // namespace tavlik
