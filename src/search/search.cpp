@@ -42,8 +42,8 @@ bool opponentMustDefend(Position& pos) {
 }
 
 // `cutNode`: a zero-window node expected to fail high, where late moves are
-// reduced one ply more: the reduced search of a late move is one, and below a
-// zero-window node the expectation alternates from ply to ply.
+// reduced further (CUT_NODE_REDUCTION): the reduced search of a late move is
+// one, and below a zero-window node the expectation alternates from ply to ply.
 template <NodeType NT>
 int search(SearchThread& thread, Position& pos, StackEntry* ss, int alpha, int beta, int depth, NullMove nullMove,
            bool cutNode) {

@@ -103,7 +103,7 @@ constexpr int STAT_SCORE_DIVISOR = 9950;
 constexpr int LMR_PARENT_MOVE_COUNT = 17;
 constexpr int LMR_QUIET_BONUS_DIVISOR = 4;
 // Further reduction of late moves at an expected cut node.
-constexpr int CUT_NODE_REDUCTION = 1;
+constexpr int CUT_NODE_REDUCTION = 2;
 
 // --- Transposition table ---------------------------------------------------
 // A new result replaces the same position's entry when it is less than
