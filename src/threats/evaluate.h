@@ -16,15 +16,15 @@
 namespace tavlik {
 
 // Weights for classes 2 to 9, for the side to move and for the waiting side.
-constexpr int MOVER_CLASS_WEIGHT[8] = {1050, 714, 840, 1176, 1386, 1512, 1612, 2419};
-constexpr int WAITING_CLASS_WEIGHT[8] = {250, 170, 200, 280, 330, 360, 384, 576};
+constexpr int MOVER_CLASS_WEIGHT[8] = {1331, 1510, 1065, 2781, 5564, 1512, 1612, 2419};
+constexpr int WAITING_CLASS_WEIGHT[8] = {1139, 454, 889, 2024, -719, 360, 384, 576};
 
 // Value of a forbidden square for White, per direction through it, by White's
 // line there: a four or five line (or nothing in the way), an open three,
 // another three or two.
-constexpr int FORBIDDEN_FOUR_LINE_VALUE = 402;
-constexpr int FORBIDDEN_OPEN_THREE_VALUE = 201;
-constexpr int FORBIDDEN_THREE_LINE_VALUE = 96;
+constexpr int FORBIDDEN_FOUR_LINE_VALUE = 141;
+constexpr int FORBIDDEN_OPEN_THREE_VALUE = 3606;
+constexpr int FORBIDDEN_THREE_LINE_VALUE = 3565;
 
 // What the evaluation weighs, seen from the side to move: its class counts
 // and the waiting side's, White's lines through Black's forbidden squares (by
