@@ -3,6 +3,8 @@
 #include <cstring>
 #include <utility>
 
+#include "movegen/shape_order.h"
+
 namespace tavlik {
 
 MovePicker::MovePicker(const Position& pos, const SearchStats& stats, const ContinuationRows& rows, Move ttMove,
@@ -34,6 +36,15 @@ void MovePicker::scoreMoves() {
     for (const ContinuationRow* row : rows_)
       if (row) score += (*row)[e->move];
     e->score = score + pos_.positional(squareOf(e->move)) / 2;
+  }
+}
+
+// Quiet moves: the shape odds on top of the statistics, in place of half the
+// positional value.
+void MovePicker::addQuietShapeScores() {
+  for (MoveEntry* e = current_; e != end_; ++e) {
+    const Square s = squareOf(e->move);
+    e->score += quietShapeOdds(pos_, s) * QUIET_SHAPE_SCALE / 1024 - pos_.positional(s) / 2;
   }
 }
 
@@ -113,6 +124,7 @@ Move MovePicker::nextMove(bool skipQuiets) {
       end_ = pos_.blackToMove() ? generateQuiets(pos_, moves_)
                                 : generateQuietsUnfiltered(pos_, pos_.sideToMove(), moves_);
       scoreMoves();
+      addQuietShapeScores();
       stage_ = QUIETS;
       [[fallthrough]];
 

@@ -8,7 +8,9 @@
 //   table move, defence moves by score, nothing else.
 //
 // Generated moves are scored once: main history + the continuation rows of
-// the moves 1, 2, 4 and 6 plies back + half the square's positional value.
+// the moves 1, 2, 4 and 6 plies back + half the square's positional value;
+// quiet moves get their shape odds (shape_order.h) instead of the half
+// positional value.
 // The search hands the picker these tables and its killer and counter move. Selection is a
 // partial selection sort (ties keep generation order). A set of tried squares
 // makes duplicate entries from the generators harmless: no square is returned
@@ -60,6 +62,7 @@ class MovePicker {
   };
 
   void scoreMoves();
+  void addQuietShapeScores();
   Move selectBest();
   bool tried(Square s) const { return (triedSquares_[squareX(s)] >> squareY(s)) & 1; }
   void markTried(Square s) { triedSquares_[squareX(s)] |= 1u << squareY(s); }

@@ -68,5 +68,24 @@ class Tuner(unittest.TestCase):
         self.assertIn("too few games", result.stderr)
 
 
+@unittest.skipUnless(os.path.exists(os.path.join(ROOT, "build/test/tavlik-policy")), "tavlik-policy not built")
+class QuietOrderFit(unittest.TestCase):
+    def run_fit(self, text):
+        return subprocess.run([os.path.join(ROOT, "build/test/tavlik-policy"), "20"], input=text,
+                              capture_output=True, text=True, timeout=60)
+
+    def test_fits_and_prints_the_odds(self):
+        lines = list(games.gameLines(matchlog.parse_games(LOG.splitlines())))
+        result = self.run_fit("\n".join(lines * 5) + "\n")
+        self.assertEqual(result.returncode, 0, result.stderr)
+        self.assertIn("OPPONENT_CODE_ODDS[16] = {", result.stdout)
+        self.assertIn("played move first", result.stdout)
+
+    def test_refuses_too_few_games(self):
+        result = self.run_fit("1 3 7,7 7,6 7,5\nnot a game\n")
+        self.assertEqual(result.returncode, 1)
+        self.assertIn("too few games", result.stderr)
+
+
 if __name__ == "__main__":
     unittest.main()
