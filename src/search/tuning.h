@@ -122,7 +122,7 @@ constexpr int DEFENCE_KEEP_PLIES = 3;
 // ASPIRATION_GROWTH_DIVISOR + ASPIRATION_GROWTH.
 constexpr int ASPIRATION_DEPTH = 5;
 constexpr int ASPIRATION_DIVISOR = 128;
-constexpr int ASPIRATION_BASE = 17;
+constexpr int ASPIRATION_BASE = 60;
 constexpr int ASPIRATION_GROWTH_DIVISOR = 4;
 constexpr int ASPIRATION_GROWTH = 6;
 constexpr double BEST_MOVE_CHANGE_DECAY = 0.505;
