@@ -3,7 +3,6 @@
 #include <cstring>
 #include <utility>
 
-#include "movegen/shape_order.h"
 
 namespace tavlik {
 
@@ -29,22 +28,13 @@ void MovePicker::startTried() {
   if (moveKey(ttMove_)) markTried(squareOf(ttMove_));
 }
 
-// H + C1 + C2 + C4 + C6 + P / 2 for every generated entry.
-void MovePicker::scoreMoves() {
+// H + C1 + C2 + C4 + C6 + the stage's shape odds for every generated entry.
+void MovePicker::scoreMoves(const ShapeOdds& odds) {
   for (MoveEntry* e = current_; e != end_; ++e) {
     int score = stats_.mainHistory[moveIndex(e->move)];
     for (const ContinuationRow* row : rows_)
       if (row) score += (*row)[e->move];
-    e->score = score + pos_.positional(squareOf(e->move)) / 2;
-  }
-}
-
-// Quiet moves: the shape odds on top of the statistics, in place of half the
-// positional value.
-void MovePicker::addQuietShapeScores() {
-  for (MoveEntry* e = current_; e != end_; ++e) {
-    const Square s = squareOf(e->move);
-    e->score += quietShapeOdds(pos_, s) * QUIET_SHAPE_SCALE / 1024 - pos_.positional(s) / 2;
+    e->score = score + shapeOdds(odds, pos_, squareOf(e->move));
   }
 }
 
@@ -95,7 +85,7 @@ Move MovePicker::nextMove(bool skipQuiets) {
       startTried();
       current_ = moves_;
       end_ = generateThreats(pos_, moves_);
-      scoreMoves();
+      scoreMoves(THREAT_ODDS);
       stage_ = THREATS;
       [[fallthrough]];
 
@@ -123,8 +113,7 @@ Move MovePicker::nextMove(bool skipQuiets) {
       current_ = moves_;
       end_ = pos_.blackToMove() ? generateQuiets(pos_, moves_)
                                 : generateQuietsUnfiltered(pos_, pos_.sideToMove(), moves_);
-      scoreMoves();
-      addQuietShapeScores();
+      scoreMoves(QUIET_ODDS);
       stage_ = QUIETS;
       [[fallthrough]];
 
@@ -142,7 +131,7 @@ Move MovePicker::nextMove(bool skipQuiets) {
       end_ = pos_.classCount(Colour::X, CLASS_FIVE) + pos_.classCount(Colour::O, CLASS_FIVE) == 0
                  ? generateDefences(pos_, moves_)
                  : moves_;
-      scoreMoves();
+      scoreMoves(DEFENCE_ODDS);
       stage_ = DEFENCES;
       [[fallthrough]];
 

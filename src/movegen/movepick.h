@@ -8,9 +8,8 @@
 //   table move, defence moves by score, nothing else.
 //
 // Generated moves are scored once: main history + the continuation rows of
-// the moves 1, 2, 4 and 6 plies back + half the square's positional value;
-// quiet moves get their shape odds (shape_order.h) instead of the half
-// positional value.
+// the moves 1, 2, 4 and 6 plies back + the shape odds of the stage's table
+// (shape_order.h: the square's classes, line codes and positional value).
 // The search hands the picker these tables and its killer and counter move. Selection is a
 // partial selection sort (ties keep generation order). A set of tried squares
 // makes duplicate entries from the generators harmless: no square is returned
@@ -26,6 +25,7 @@
 #include "board/position.h"
 #include "movegen/generators.h"
 #include "movegen/history.h"
+#include "movegen/shape_order.h"
 
 namespace tavlik {
 
@@ -61,8 +61,7 @@ class MovePicker {
     FINISHED,
   };
 
-  void scoreMoves();
-  void addQuietShapeScores();
+  void scoreMoves(const ShapeOdds& odds);
   Move selectBest();
   bool tried(Square s) const { return (triedSquares_[squareX(s)] >> squareY(s)) & 1; }
   void markTried(Square s) { triedSquares_[squareX(s)] |= 1u << squareY(s); }

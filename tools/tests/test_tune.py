@@ -70,21 +70,24 @@ class Tuner(unittest.TestCase):
 
 @unittest.skipUnless(os.path.exists(os.path.join(ROOT, "build/test/tavlik-policy")), "tavlik-policy not built")
 class QuietOrderFit(unittest.TestCase):
-    def run_fit(self, text):
-        return subprocess.run([os.path.join(ROOT, "build/test/tavlik-policy"), "20"], input=text,
+    def run_fit(self, text, stage="quiet"):
+        return subprocess.run([os.path.join(ROOT, "build/test/tavlik-policy"), stage, "20"], input=text,
                               capture_output=True, text=True, timeout=60)
 
-    def test_fits_and_prints_the_odds(self):
-        lines = list(games.gameLines(matchlog.parse_games(LOG.splitlines())))
-        result = self.run_fit("\n".join(lines * 5) + "\n")
-        self.assertEqual(result.returncode, 0, result.stderr)
-        self.assertIn("OPPONENT_CODE_ODDS[16] = {", result.stdout)
-        self.assertIn("played move first", result.stdout)
+    def test_fits_and_prints_the_odds_of_each_stage(self):
+        # White blocks Black's open three 7,7 8,7 9,7 at 6,7: a defence move.
+        lines = list(games.gameLines(matchlog.parse_games(LOG.splitlines()))) + ["1 3 7,7 0,0 8,7 0,14 9,7 6,7 5,5"]
+        for stage in ("quiet", "threat", "defence"):
+            result = self.run_fit("\n".join(lines * 5) + "\n", stage)
+            self.assertEqual(result.returncode, 0, stage + ": " + result.stderr)
+            self.assertIn("},  // opponent code", result.stdout)
+            self.assertIn("played move first", result.stdout)
 
-    def test_refuses_too_few_games(self):
+    def test_refuses_too_few_games_and_an_unknown_stage(self):
         result = self.run_fit("1 3 7,7 7,6 7,5\nnot a game\n")
         self.assertEqual(result.returncode, 1)
         self.assertIn("too few games", result.stderr)
+        self.assertEqual(self.run_fit("", "captures").returncode, 2)
 
 
 if __name__ == "__main__":
