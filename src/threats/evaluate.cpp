@@ -58,8 +58,11 @@ EvalTerms evaluationTerms(const Position& pos) {
 
 int evaluate(const Position& pos) {
   const bool xToMove = pos.sideToMove() == Colour::X;
-  int v = weightedClasses(pos, Colour::X, xToMove ? MOVER_CLASS_WEIGHT : WAITING_CLASS_WEIGHT) -
-          weightedClasses(pos, Colour::O, xToMove ? WAITING_CLASS_WEIGHT : MOVER_CLASS_WEIGHT) + pos.state().score;
+  const int white = !pos.blackToMove();
+  const int(&mover)[8] = MOVER_CLASS_WEIGHT[white];
+  const int(&waiting)[8] = WAITING_CLASS_WEIGHT[white];
+  int v = weightedClasses(pos, Colour::X, xToMove ? mover : waiting) -
+          weightedClasses(pos, Colour::O, xToMove ? waiting : mover) + pos.state().score;
   if (!pos.blackToMove() && forbiddenTotal(pos) > 0) {
     const int forbidden = forbiddenSquaresValue(pos);
     v += pos.black() == Colour::X ? -forbidden : forbidden;

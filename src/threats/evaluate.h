@@ -2,8 +2,9 @@
 //
 // The class counts cover every square of the board, so weighting them rewards
 // the number of squares on which a colour can make each kind of threat; the
-// side to move gets the larger "mover" weights, since it can use one of them
-// at once. The Position's score accumulator adds the stone scores and
+// side to move, which can use one of them at once, and the waiting side have
+// weights of their own, and both sets depend on which colour is to move. The
+// Position's score accumulator adds the stone scores and
 // positional values of the stones placed since the position was copied. When
 // White is to move, squares forbidden to Black that White's lines run through
 // count for White.
@@ -15,16 +16,19 @@
 
 namespace tavlik {
 
-// Weights for classes 2 to 9, for the side to move and for the waiting side.
-constexpr int MOVER_CLASS_WEIGHT[8] = {1331, 1510, 1065, 2781, 5564, 1512, 1612, 2419};
-constexpr int WAITING_CLASS_WEIGHT[8] = {1139, 454, 889, 2024, -719, 360, 384, 576};
-
+// Weights for classes 2 to 9, for the side to move and for the waiting side,
+// by the colour to move ([0] Black, [1] White): Renju's rules make Black's
+// and White's threats worth different amounts.
+constexpr int MOVER_CLASS_WEIGHT[2][8] = {{873, 1479, 1207, 1553, 5564, 1512, 1612, 2419},
+                                          {2702, 1196, 1970, 2907, 3278, 1512, 1612, 2419}};
+constexpr int WAITING_CLASS_WEIGHT[2][8] = {{2154, -199, 1529, 4019, -1076, 360, 384, 576},
+                                            {56, 736, 796, 2036, -719, 360, 384, 576}};
 // Value of a forbidden square for White, per direction through it, by White's
 // line there: a four or five line (or nothing in the way), an open three,
 // another three or two.
-constexpr int FORBIDDEN_FOUR_LINE_VALUE = 141;
-constexpr int FORBIDDEN_OPEN_THREE_VALUE = 3606;
-constexpr int FORBIDDEN_THREE_LINE_VALUE = 3565;
+constexpr int FORBIDDEN_FOUR_LINE_VALUE = 6;
+constexpr int FORBIDDEN_OPEN_THREE_VALUE = 4513;
+constexpr int FORBIDDEN_THREE_LINE_VALUE = 1658;
 
 // What the evaluation weighs, seen from the side to move: its class counts
 // and the waiting side's, White's lines through Black's forbidden squares (by

@@ -52,10 +52,11 @@ TEST(Evaluate, LoneStoneIsItsStoneScoreAndPositionalValue) {
 // Weighted class counts plus the accumulator, without the forbidden-point term.
 int classTerm(const Position& pos) {
   int v = pos.state().score;
+  const bool white = !pos.blackToMove();
   for (int k = CLASS_THREE_TWO; k <= CLASS_FIVE_POINT; ++k) {
     const bool xMoves = pos.sideToMove() == Colour::X;
-    v += (xMoves ? MOVER_CLASS_WEIGHT : WAITING_CLASS_WEIGHT)[k - 2] * pos.classCount(Colour::X, k);
-    v -= (xMoves ? WAITING_CLASS_WEIGHT : MOVER_CLASS_WEIGHT)[k - 2] * pos.classCount(Colour::O, k);
+    v += (xMoves ? MOVER_CLASS_WEIGHT : WAITING_CLASS_WEIGHT)[white][k - 2] * pos.classCount(Colour::X, k);
+    v -= (xMoves ? WAITING_CLASS_WEIGHT : MOVER_CLASS_WEIGHT)[white][k - 2] * pos.classCount(Colour::O, k);
   }
   return v;
 }

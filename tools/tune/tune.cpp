@@ -10,6 +10,7 @@
 //
 // The model is the engine's own: value = (mover weights . mover counts -
 // waiting weights . waiting counts + forbidden values . forbidden counts) / 8,
+// with one pair of class weight sets for Black to move and one for White,
 // win probability sigmoid(value / K). K is fitted to the present weights
 // first and then held, so that the fitted weights keep the scale the search's
 // margins were tuned to. A constant for White to move, which the engine does
@@ -39,7 +40,12 @@ using namespace tavlik;
 namespace {
 
 constexpr int SIZE = 15;
-constexpr int WEIGHTS = 20;  // 8 mover, 8 waiting, 3 forbidden, White to move
+// 8 mover and 8 waiting class weights with Black to move, the same with
+// White to move, 3 forbidden values, White to move.
+constexpr int WHITE_MOVES_AT = 16;
+constexpr int FORBIDDEN_AT = 32;
+constexpr int WHITE_AT = 35;
+constexpr int WEIGHTS = 36;
 constexpr int HOLD_OUT_EVERY = 5;
 
 struct Sample {
@@ -53,8 +59,10 @@ struct Samples {
 
 std::vector<double> presentWeights() {
   std::vector<double> w;
-  for (int v : MOVER_CLASS_WEIGHT) w.push_back(v);
-  for (int v : WAITING_CLASS_WEIGHT) w.push_back(v);
+  for (int white = 0; white < 2; ++white) {
+    for (int v : MOVER_CLASS_WEIGHT[white]) w.push_back(v);
+    for (int v : WAITING_CLASS_WEIGHT[white]) w.push_back(v);
+  }
   for (int v : {FORBIDDEN_FOUR_LINE_VALUE, FORBIDDEN_OPEN_THREE_VALUE, FORBIDDEN_THREE_LINE_VALUE}) w.push_back(v);
   w.push_back(0);
   return w;
@@ -63,9 +71,10 @@ std::vector<double> presentWeights() {
 int modelMismatches = 0;  // positions whose evaluate() the model does not give
 
 // The engine's own formula over the terms, accumulator included.
-int engineValue(const EvalTerms& t) {
+int engineValue(const EvalTerms& t, bool whiteToMove) {
   int v = t.score;
-  for (int k = 0; k < 8; ++k) v += MOVER_CLASS_WEIGHT[k] * t.mover[k] - WAITING_CLASS_WEIGHT[k] * t.waiting[k];
+  for (int k = 0; k < 8; ++k)
+    v += MOVER_CLASS_WEIGHT[whiteToMove][k] * t.mover[k] - WAITING_CLASS_WEIGHT[whiteToMove][k] * t.waiting[k];
   v += FORBIDDEN_FOUR_LINE_VALUE * t.forbidden[0] + FORBIDDEN_OPEN_THREE_VALUE * t.forbidden[1] +
        FORBIDDEN_THREE_LINE_VALUE * t.forbidden[2];
   return 4 * v / 32;
@@ -73,14 +82,16 @@ int engineValue(const EvalTerms& t) {
 
 Sample sampleOf(const Position& pos, double blackResult) {
   const EvalTerms t = evaluationTerms(pos);
-  modelMismatches += engineValue(t) != evaluate(pos);
-  Sample s;
+  const bool white = !pos.blackToMove();
+  modelMismatches += engineValue(t, white) != evaluate(pos);
+  Sample s{};
+  const int at = white ? WHITE_MOVES_AT : 0;
   for (int k = 0; k < 8; ++k) {
-    s.x[k] = float(t.mover[k]);
-    s.x[8 + k] = -float(t.waiting[k]);
+    s.x[at + k] = float(t.mover[k]);
+    s.x[at + 8 + k] = -float(t.waiting[k]);
   }
-  for (int k = 0; k < 3; ++k) s.x[16 + k] = float(t.forbidden[k]);
-  s.x[19] = float(!pos.blackToMove());
+  for (int k = 0; k < 3; ++k) s.x[FORBIDDEN_AT + k] = float(t.forbidden[k]);
+  s.x[WHITE_AT] = float(white);
   s.result = float(pos.blackToMove() ? blackResult : 1 - blackResult);
   return s;
 }
@@ -215,8 +226,10 @@ int main(int argc, char** argv) {
   const std::vector<double> fitted = fitWeights(samples.fit, present, K, steps, rate);
   std::printf("held-out error, fitted weights:  %.6f (fitted games %.6f)\n",
               meanSquaredError(samples.check, fitted, K), meanSquaredError(samples.fit, fitted, K));
-  printWeights("MOVER_CLASS_WEIGHT[8]", fitted, 0, 8);
-  printWeights("WAITING_CLASS_WEIGHT[8]", fitted, 8, 8);
-  printWeights("FORBIDDEN {FOUR_LINE, OPEN_THREE, THREE_LINE}", fitted, 16, 3);
-  std::printf("White to move (not in the engine): %ld\n", std::lround(fitted[19]));
+  printWeights("MOVER_CLASS_WEIGHT[Black to move]", fitted, 0, 8);
+  printWeights("WAITING_CLASS_WEIGHT[Black to move]", fitted, 8, 8);
+  printWeights("MOVER_CLASS_WEIGHT[White to move]", fitted, WHITE_MOVES_AT, 8);
+  printWeights("WAITING_CLASS_WEIGHT[White to move]", fitted, WHITE_MOVES_AT + 8, 8);
+  printWeights("FORBIDDEN {FOUR_LINE, OPEN_THREE, THREE_LINE}", fitted, FORBIDDEN_AT, 3);
+  std::printf("White to move (not in the engine): %ld\n", std::lround(fitted[WHITE_AT]));
 }
