@@ -52,7 +52,7 @@ class Tuner(unittest.TestCase):
         lines = list(games.gameLines(matchlog.parse_games(LOG.splitlines())))
         result = self.run_tuner("\n".join(lines * 5) + "\n")
         self.assertEqual(result.returncode, 0, result.stderr)
-        self.assertIn("MOVER_CLASS_WEIGHT[8] = {", result.stdout)
+        self.assertIn("MOVER_CLASS_WEIGHT[White to move] = {", result.stdout)
         self.assertIn("held-out error, fitted weights", result.stdout)
 
     def test_a_line_broken_midway_adds_no_position(self):
