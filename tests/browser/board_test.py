@@ -125,7 +125,15 @@ class WebDriver:
         return self.cmd("POST", "/element", {"using": "css selector", "value": css})[ELEMENT]
 
     def click(self, css):
-        self.cmd("POST", "/element/%s/click" % self.find(css), {})
+        # The board is drawn anew when the page hears from the engine; an
+        # element found just before that is gone by the click: find it again.
+        for attempt in range(3):
+            try:
+                self.cmd("POST", "/element/%s/click" % self.find(css), {})
+                return
+            except AssertionError as e:
+                if "stale element reference" not in str(e) or attempt == 2:
+                    raise
 
     def type(self, css, text):
         element = self.find(css)
