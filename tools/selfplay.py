@@ -282,31 +282,38 @@ class Match:
         return penta
 
     def run(self):
-        if self.args.log:
-            self.log = open(self.args.log, "w")
-            for game in sorted(self.records):    # resumed games
-                self.log_game(game, self.records[game])
-        with tempfile.TemporaryDirectory(prefix="selfplay-") as scratch:
-            workers = []
-            for i in range(min(self.args.concurrency, len(self.pending))):
-                folder = os.path.join(scratch, "worker%d" % (i + 1))
-                os.makedirs(folder)
-                t = threading.Thread(target=self.worker, args=(folder,), daemon=True)
-                t.start()
-                workers.append(t)
-            try:
-                for t in workers:
-                    while t.is_alive():
-                        t.join(0.2)
-            except KeyboardInterrupt:
-                with self.lock:
-                    self.aborted = True
-                    self.stop_reason = "interrupted"
-                Running.kill_all()
-                for t in workers:
-                    t.join(10)
+        try:
+            if self.args.log:
+                self.log = open(self.args.log, "w")
+                for game in sorted(self.records):    # resumed games
+                    self.log_game(game, self.records[game])
+            with tempfile.TemporaryDirectory(prefix="selfplay-") as scratch:
+                workers = []
+                try:
+                    # A signal may come while the workers are still starting.
+                    for i in range(min(self.args.concurrency, len(self.pending))):
+                        folder = os.path.join(scratch, "worker%d" % (i + 1))
+                        os.makedirs(folder)
+                        t = threading.Thread(target=self.worker, args=(folder,), daemon=True)
+                        workers.append(t)
+                        t.start()
+                    for t in workers:
+                        while t.is_alive():
+                            t.join(0.2)
+                except KeyboardInterrupt:
+                    self.interrupted()
+                    for t in workers:
+                        t.join(10)
+        except KeyboardInterrupt:    # before any worker started
+            self.interrupted()
         if self.log:
             self.log.close()
+
+    def interrupted(self):
+        with self.lock:
+            self.aborted = True
+            self.stop_reason = "interrupted"
+        Running.kill_all()
 
     def summary(self):
         """Prints the report; returns the exit status."""
