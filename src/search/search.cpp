@@ -257,7 +257,7 @@ int search(SearchThread& thread, Position& pos, StackEntry* ss, int alpha, int b
           if (const ContinuationRow* row = (ss - back)->continuationHistory) ss->statScore += (*row)[move];
         int d = newDepth - reduction(pvNode, improving, depth, moveCount) - CUT_NODE_REDUCTION * cutNode +
                 ((ss - 1)->moveCount > LMR_PARENT_MOVE_COUNT) + ((ss - 1)->statScore < 0) +
-                ss->statScore / STAT_SCORE_DIVISOR;
+                ss->statScore / STAT_SCORE_DIVISOR + threatMove;
         d = std::max(d, 1);
         if (d > newDepth) {
           value = -search<NON_PV>(thread, pos, ss + 1, -(alpha + 1), -alpha, newDepth, NullMove::ALLOWED, !cutNode);
