@@ -287,7 +287,10 @@ class Match:
                 self.log = open(self.args.log, "w")
                 for game in sorted(self.records):    # resumed games
                     self.log_game(game, self.records[game])
-            with tempfile.TemporaryDirectory(prefix="selfplay-") as scratch:
+            # An engine that a worker was starting as the match was stopped may
+            # still write to its folder while the folders are removed: what is
+            # left then is only scratch, not a reason to fail the match.
+            with tempfile.TemporaryDirectory(prefix="selfplay-", ignore_cleanup_errors=True) as scratch:
                 workers = []
                 try:
                     # A signal may come while the workers are still starting.
