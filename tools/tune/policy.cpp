@@ -19,7 +19,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <iostream>
-#include <sstream>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -27,12 +27,12 @@
 #include "board/position.h"
 #include "movegen/generators.h"
 #include "threats/assess.h"
+#include "game_line.h"
 
 using namespace tavlik;
 
 namespace {
 
-constexpr int SIZE = 15;
 constexpr int HOLD_OUT_EVERY = 5;
 
 // One fitted weight: a class of the mover or the opponent (one-hot), the
@@ -103,29 +103,14 @@ std::vector<float> valuesOf(const std::vector<Feature>& features, const Position
   return v;
 }
 
-bool readSquare(const std::string& word, Square& square) {
-  int x = -1, y = -1;
-  char comma = 0;
-  std::istringstream in(word);
-  if (!(in >> x >> comma >> y) || comma != ',' || x < 0 || y < 0 || x >= SIZE || y >= SIZE) return false;
-  square = makeSquare(x, y);
-  return true;
-}
-
 // The samples of one game line; none when the line is no game.
 std::vector<Sample> readGame(const std::string& line, const std::string& stage, const std::vector<Feature>& features) {
   static MoveEntry buffer[MAX_GENERATED_MOVES];
-  std::istringstream words(line);
-  double blackResult = 0;
-  int openingStones = 0;
-  std::vector<Square> moves;
-  if (!(words >> blackResult >> openingStones)) return {};
-  for (std::string word; words >> word;) {
-    Square s;
-    if (!readSquare(word, s)) return {};
-    moves.push_back(s);
-  }
-  Position pos(SIZE, SIZE);
+  const std::optional<GameLine> parsed = parseGameLine(line);
+  if (!parsed) return {};
+  const std::vector<Square>& moves = parsed->moves;
+  const int openingStones = parsed->openingStones;
+  Position pos(GAME_BOARD_SIZE, GAME_BOARD_SIZE);
   pos.reset(Colour::X);
   std::vector<Sample> samples;
   for (size_t i = 0; i < moves.size(); ++i) {

@@ -26,7 +26,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <iostream>
-#include <sstream>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -34,12 +34,12 @@
 #include "board/position.h"
 #include "threats/assess.h"
 #include "threats/evaluate.h"
+#include "game_line.h"
 
 using namespace tavlik;
 
 namespace {
 
-constexpr int SIZE = 15;
 // 8 mover and 8 waiting class weights with Black to move, the same with
 // White to move, 3 forbidden values, White to move.
 constexpr int WHITE_MOVES_AT = 16;
@@ -107,32 +107,21 @@ bool decided(const Position& pos) {
   return false;
 }
 
-bool readSquare(const std::string& word, Square& square) {
-  int x = -1, y = -1;
-  char comma = 0;
-  std::istringstream in(word);
-  if (!(in >> x >> comma >> y) || comma != ',' || x < 0 || y < 0 || x >= SIZE || y >= SIZE) return false;
-  square = makeSquare(x, y);
-  return true;
-}
-
 // Plays one game line out; false when the line is no game, which then adds
 // no sample.
 bool readGame(const std::string& line, std::vector<Sample>& out) {
-  std::istringstream words(line);
-  double blackResult = 0;
-  int openingStones = 0;
-  if (!(words >> blackResult >> openingStones)) return false;
-  Position pos(SIZE, SIZE);
+  const std::optional<GameLine> parsed = parseGameLine(line);
+  if (!parsed) return false;
+  Position pos(GAME_BOARD_SIZE, GAME_BOARD_SIZE);
   pos.reset(Colour::X);
   std::vector<Sample> game;
-  std::string word;
-  for (int stones = 1; words >> word; ++stones) {
-    Square square;
-    if (!readSquare(word, square) || !pos.isEmpty(square)) return false;
+  int stones = 0;
+  for (Square square : parsed->moves) {
+    if (!pos.isEmpty(square)) return false;
     pos.makeMove(makeMove(square, pos.sideToMove()));
     pos.applyPending();
-    if (stones >= openingStones && !mustDefend(pos) && !decided(pos)) game.push_back(sampleOf(pos, blackResult));
+    if (++stones >= parsed->openingStones && !mustDefend(pos) && !decided(pos))
+      game.push_back(sampleOf(pos, parsed->blackResult));
   }
   out.insert(out.end(), game.begin(), game.end());
   return true;
