@@ -3,7 +3,6 @@
 #include <cstring>
 #include <utility>
 
-
 namespace tavlik {
 
 MovePicker::MovePicker(const Position& pos, const SearchStats& stats, const ContinuationRows& rows, Move ttMove,

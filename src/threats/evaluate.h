@@ -23,6 +23,7 @@ constexpr int MOVER_CLASS_WEIGHT[2][8] = {{873, 1479, 1207, 1553, 5564, 1512, 16
                                           {2702, 1196, 1970, 2907, 3278, 1512, 1612, 2419}};
 constexpr int WAITING_CLASS_WEIGHT[2][8] = {{2154, -199, 1529, 4019, -1076, 360, 384, 576},
                                             {56, 736, 796, 2036, -719, 360, 384, 576}};
+
 // Value of a forbidden square for White, per direction through it, by White's
 // line there: a four or five line (or nothing in the way), an open three,
 // another three or two.

@@ -17,7 +17,6 @@
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
-#include <cstring>
 #include <iostream>
 #include <optional>
 #include <string>
@@ -217,8 +216,9 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "too few games (%d)\n", games);
     return 1;
   }
-  // Start from the positional value alone, then Adam on the negative
-  // log-likelihood.
+  // Adam on the negative log-likelihood from zero weights; the positional
+  // value alone (none for a stage without a positional weight) is the
+  // baseline the fit is reported against.
   const size_t n = features.size();
   std::vector<double> w(n, 0.0), m(n, 0.0), v(n, 0.0), g(n);
   std::vector<double> positionalOnly(n, 0.0);
