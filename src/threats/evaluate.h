@@ -19,17 +19,17 @@ namespace tavlik {
 // Weights for classes 2 to 9, for the side to move and for the waiting side,
 // by the colour to move ([0] Black, [1] White): Renju's rules make Black's
 // and White's threats worth different amounts.
-constexpr int MOVER_CLASS_WEIGHT[2][8] = {{873, 1479, 1207, 1553, 5564, 1512, 1612, 2419},
-                                          {2702, 1196, 1970, 2907, 3278, 1512, 1612, 2419}};
-constexpr int WAITING_CLASS_WEIGHT[2][8] = {{2154, -199, 1529, 4019, -1076, 360, 384, 576},
-                                            {56, 736, 796, 2036, -719, 360, 384, 576}};
+constexpr int MOVER_CLASS_WEIGHT[2][8] = {{1474, 1588, 1249, 1840, 5564, 1512, 1612, 2419},
+                                          {2784, 1420, 1997, 4322, 4157, 1512, 1612, 2419}};
+constexpr int WAITING_CLASS_WEIGHT[2][8] = {{2174, -4, 1569, 4905, -991, 360, 384, 576},
+                                            {404, 755, 883, 2495, -719, 360, 384, 576}};
 
 // Value of a forbidden square for White, per direction through it, by White's
 // line there: a four or five line (or nothing in the way), an open three,
 // another three or two.
-constexpr int FORBIDDEN_FOUR_LINE_VALUE = 6;
-constexpr int FORBIDDEN_OPEN_THREE_VALUE = 4513;
-constexpr int FORBIDDEN_THREE_LINE_VALUE = 1658;
+constexpr int FORBIDDEN_FOUR_LINE_VALUE = 15;
+constexpr int FORBIDDEN_OPEN_THREE_VALUE = 7480;
+constexpr int FORBIDDEN_THREE_LINE_VALUE = 2283;
 
 // What the evaluation weighs, seen from the side to move: its class counts
 // and the waiting side's, White's lines through Black's forbidden squares (by
