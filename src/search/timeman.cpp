@@ -64,7 +64,8 @@ TimeCheck checkTime(const SearchLimits& limits, const TimeManager& tm, int elaps
   TimeCheck check{false, CHECK_TIME_INTERVAL};
   if (limits.nodes) check.callsCnt = int(std::min<uint64_t>(limits.nodes / NODE_BUDGET_STEPS, CHECK_TIME_INTERVAL));
 
-  check.stop = (!limits.fixedBudget() && elapsed > tm.maximumTime - MAXIMUM_TIME_MARGIN) ||
+  const int margin = std::max(MAXIMUM_TIME_MARGIN, tm.maximumTime / MAXIMUM_TIME_MARGIN_DIVISOR);
+  check.stop = (!limits.fixedBudget() && elapsed > tm.maximumTime - margin) ||
                (limits.moveTime && elapsed >= limits.moveTime) || (limits.nodes && nodeSum >= limits.nodes);
   return check;
 }

@@ -153,7 +153,11 @@ constexpr int OPENING_PLIES = 4;
 constexpr double OPENING_DIVISOR = 7;
 constexpr int DEFAULT_HORIZON = 50;
 constexpr int MIN_MOVE_OVERHEAD = 10;
-constexpr int MAXIMUM_TIME_MARGIN = 10;  // milliseconds: stop this early before the maximum
+// A timed search stops max(MAXIMUM_TIME_MARGIN, maximum / MAXIMUM_TIME_MARGIN_DIVISOR)
+// milliseconds before its maximum: unwinding and the reply take longer on a
+// loaded machine, and a fixed 10 ms was not always enough at 1 s a move.
+constexpr int MAXIMUM_TIME_MARGIN = 10;
+constexpr int MAXIMUM_TIME_MARGIN_DIVISOR = 40;
 
 // Iteration time test: improvement = IMPROVEMENT_BASE + IMPROVEMENT_FAILED_LOW
 // failedLow - IMPROVEMENT_SLOPE (best - previous), clamped to [IMPROVEMENT_MIN,

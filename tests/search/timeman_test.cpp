@@ -78,8 +78,10 @@ TEST(CheckTime, StopDecisions) {
     bool stop;
     int callsCnt;
   } cases[] = {
-      {"clock: before the margin", 0, 0, 0, 0, 500, 490, 0, false, CHECK_TIME_INTERVAL},
-      {"clock: past the margin", 0, 0, 0, 0, 500, 491, 0, true, CHECK_TIME_INTERVAL},
+      {"clock: before the margin", 0, 0, 0, 0, 400, 390, 0, false, CHECK_TIME_INTERVAL},
+      {"clock: past the margin", 0, 0, 0, 0, 400, 391, 0, true, CHECK_TIME_INTERVAL},
+      {"1 s: the margin grows with the turn", 0, 0, 0, 0, 1000, 975, 0, false, CHECK_TIME_INTERVAL},
+      {"1 s: past the larger margin", 0, 0, 0, 0, 1000, 976, 0, true, CHECK_TIME_INTERVAL},
       {"no time: first check stops", 0, 0, 0, 0, 1, 0, 0, true, CHECK_TIME_INTERVAL},
       {"move time ignores the maximum", 0, 2000, 0, 0, 1, 1999, 0, false, CHECK_TIME_INTERVAL},
       {"move time reached", 0, 2000, 0, 0, 1, 2000, 0, true, CHECK_TIME_INTERVAL},
