@@ -54,6 +54,7 @@ class Tuner(unittest.TestCase):
         self.assertEqual(result.returncode, 0, result.stderr)
         self.assertIn("MOVER_CLASS_WEIGHT[White to move] = {", result.stdout)
         self.assertIn("held-out error, fitted weights", result.stdout)
+        self.assertIn("without the White-to-move constant", result.stdout)
 
     def test_a_line_broken_midway_adds_no_position(self):
         lines = list(games.gameLines(matchlog.parse_games(LOG.splitlines()))) * 5

@@ -20,7 +20,8 @@
 // is zero, and within a search it only moves values relative to the root.
 //
 // Output: the fitted K, the mean squared error of the held-out games before
-// and after, and the fitted weights as they stand in threats/evaluate.h.
+// and after (after also without the constant, as the engine would use the
+// weights), and the fitted weights as they stand in threats/evaluate.h.
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
@@ -215,6 +216,11 @@ int main(int argc, char** argv) {
   const std::vector<double> fitted = fitWeights(samples.fit, present, K, steps, rate);
   std::printf("held-out error, fitted weights:  %.6f (fitted games %.6f)\n",
               meanSquaredError(samples.check, fitted, K), meanSquaredError(samples.fit, fitted, K));
+  // The engine has no colour constant; this is the error of what it would use.
+  std::vector<double> engineFitted = fitted;
+  engineFitted[WHITE_AT] = 0;
+  std::printf("held-out error, fitted weights without the White-to-move constant: %.6f\n",
+              meanSquaredError(samples.check, engineFitted, K));
   printWeights("MOVER_CLASS_WEIGHT[Black to move]", fitted, 0, 8);
   printWeights("WAITING_CLASS_WEIGHT[Black to move]", fitted, 8, 8);
   printWeights("MOVER_CLASS_WEIGHT[White to move]", fitted, WHITE_MOVES_AT, 8);
