@@ -49,8 +49,8 @@ constexpr int EVAL_TRUST_LIMIT = 10000;  // evaluations beyond this are not used
 // Reverse futility, up to REVERSE_FUTILITY_DEPTH: prune when
 // eval - (REVERSE_FUTILITY_MARGIN - REVERSE_FUTILITY_IMPROVING * improving) depth >= beta.
 constexpr int REVERSE_FUTILITY_DEPTH = 6;
-constexpr int REVERSE_FUTILITY_MARGIN = 98;
-constexpr int REVERSE_FUTILITY_IMPROVING = 18;
+constexpr int REVERSE_FUTILITY_MARGIN = 220;
+constexpr int REVERSE_FUTILITY_IMPROVING = 40;
 
 // Null move: tried when staticEval >= beta - DEPTH_MARGIN depth
 // - IMPROVING_MARGIN improving + OFFSET; reduction
@@ -89,7 +89,7 @@ constexpr int SINGULAR_SEARCH_DEPTH_DIVISOR = 2;
 // Late-move pruning by the lmrDepth test, up to LMR_PRUNE_DEPTH: prune when
 // alpha >= staticEval + LMR_PRUNE_MARGIN * lmrDepth - LMR_PRUNE_OFFSET.
 constexpr int LMR_PRUNE_DEPTH = 6;
-constexpr int LMR_PRUNE_MARGIN = 227;
+constexpr int LMR_PRUNE_MARGIN = 512;
 constexpr int LMR_PRUNE_OFFSET = 16;
 
 // Late-move reductions above LMR_MIN_DEPTH: statScore = histories -
