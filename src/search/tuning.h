@@ -154,8 +154,8 @@ constexpr double OPENING_DIVISOR = 7;
 constexpr int DEFAULT_HORIZON = 50;
 constexpr int MIN_MOVE_OVERHEAD = 10;
 // A timed search stops max(MAXIMUM_TIME_MARGIN, maximum / MAXIMUM_TIME_MARGIN_DIVISOR)
-// milliseconds before its maximum: unwinding and the reply take longer on a
-// loaded machine, and a fixed 10 ms was not always enough at 1 s a move.
+// milliseconds before its maximum: on a loaded machine unwinding the search
+// and sending the reply take longer, the more so in long turns.
 constexpr int MAXIMUM_TIME_MARGIN = 10;
 constexpr int MAXIMUM_TIME_MARGIN_DIVISOR = 40;
 
