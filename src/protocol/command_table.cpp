@@ -91,6 +91,7 @@ constexpr std::string_view INFO_KEY_NAMES[INFO_KEY_COUNT] = {
     "TIMEOUT_MATCH", "TIMEOUT_TURN", "TIME_LEFT",      "TIME_INCREMENT", "GAME_TYPE",   "RULE",
     "FOLDER",        "MAX_MEMORY",   "PARAMS",         "MATCH_MODE",     "GUI_MODE",    "MAX_DEPTH",
     "MAX_NODE",      "HASH_SIZE",    "CAUTION_FACTOR", "THREAD_NUM",     "SHOW_DETAIL", "USEDATABASE",
+    "USEBOOK",
 };
 
 }  // namespace

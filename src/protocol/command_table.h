@@ -75,9 +75,10 @@ enum class InfoKey : uint8_t {
   THREAD_NUM,
   SHOW_DETAIL,
   USEDATABASE,
+  USEBOOK,
   NONE,
 };
-constexpr int INFO_KEY_COUNT = 18;
+constexpr int INFO_KEY_COUNT = 19;
 
 // The key's name as on the wire ("" for NONE).
 std::string_view infoKeyName(InfoKey key);

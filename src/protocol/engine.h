@@ -114,6 +114,7 @@ class Engine : public SearchListener {
   EngineParams params;            // stored only
   uint8_t showDetail = 0;         // read by the search's analysis output
   uint8_t useDatabase = 0;
+  uint8_t useBook = 1;            // timed move requests may answer from the opening book
 
   // Board size along x and y; parsePoint checks points against them.
   int32_t boardWidth = MAX_BOARD;

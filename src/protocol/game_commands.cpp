@@ -56,7 +56,7 @@ void handleRestart(Engine& engine) {
 void handleBegin(Engine& engine) {
   selectBlack(engine, Colour::X);
   resetGameMemory(engine);
-  startSearch(engine);
+  answerMoveRequest(engine);
 }
 
 void handleTurn(Engine& engine, std::string_view arguments) {
@@ -64,7 +64,7 @@ void handleTurn(Engine& engine, std::string_view arguments) {
   const bool placed = p && playOpponent(engine, p->x, p->y);
   // After a refused point the opponent may still be to move: searching then
   // would play the opponent's stone as ours.
-  if (placed || engine.position->sideToMove() == Colour::X) startSearch(engine);
+  if (placed || engine.position->sideToMove() == Colour::X) answerMoveRequest(engine);
 }
 
 void handlePlay(Engine& engine, std::string_view arguments) {
@@ -80,7 +80,7 @@ void handleBoard(Engine& engine, AfterBoard then) {
   if (!readBoard(engine)) return;
   resetGameMemory(engine);
   engine.position->addBoundingBox();
-  if (then == AfterBoard::Search) startSearch(engine);
+  if (then == AfterBoard::Search) answerMoveRequest(engine);
 }
 
 bool readBoard(Engine& engine) {

@@ -157,6 +157,7 @@ void handleInfo(Engine& engine, std::string_view arguments) {
     case InfoKey::MAX_NODE: engine.maxNodes = v; break;
     case InfoKey::SHOW_DETAIL: engine.showDetail = v > 0; break;
     case InfoKey::USEDATABASE: setUseDatabase(engine, v > 0); break;
+    case InfoKey::USEBOOK: engine.useBook = v > 0; break;
     case InfoKey::HASH_SIZE: {
       const uint64_t bytes = uint64_t(hashSizeKiB(v)) * 1024;
       if (resizeHashTable(engine, bytes)) engine.sendHashSize(bytes);

@@ -1,11 +1,15 @@
 #include "protocol/search_request.h"
 
 #include <algorithm>
+#include <optional>
 
 #include "board/position.h"
+#include "database/book.h"
 #include "protocol/analysis_commands.h"
 #include "protocol/engine.h"
+#include "protocol/game_record.h"
 #include "protocol/info.h"
+#include "protocol/output.h"
 #include "search/root.h"
 #include "search/thread.h"
 #include "search/timeman.h"
@@ -25,6 +29,24 @@ constexpr int FAST_MOVE_BUDGET = 30;
 // The minimal search: one iteration sees a five to make and, through the
 // defence-only root list, a four to block.
 constexpr int FAST_MOVE_DEPTH = 1;
+
+bool matchClockRuns(const Engine& engine) {
+  const bool unlimitedMatch = engine.timeoutMatchGiven && engine.timeoutMatch == 0;
+  return engine.timeoutMatch > 0 || (engine.timeLeftGiven && !unlimitedMatch);
+}
+
+bool turnLimitRuns(const Engine& engine) { return engine.timeoutTurnGiven && engine.timeoutTurn > 0; }
+
+// The book's move for a game's move request, when one applies.
+std::optional<Square> bookAnswer(const Engine& engine) {
+  const bool clockRuns = matchClockRuns(engine) || turnLimitRuns(engine);
+  if (!engine.useBook || !clockRuns || gameIsOver(*engine.position)) return std::nullopt;
+  const std::optional<Square> s = bookMove(*engine.position);
+  if (!s) return std::nullopt;
+  for (Move excluded : engine.excludedSquares)
+    if (squareOf(excluded) == *s) return std::nullopt;
+  return s;
+}
 
 }  // namespace
 
@@ -47,9 +69,8 @@ SearchLimits moveRequestLimits(const Engine& engine) {
   limits.multiPv = engine.multiPv;
   limits.startTime = engine.commandArrival > 0 ? engine.commandArrival : now();
 
-  const bool unlimitedMatch = engine.timeoutMatchGiven && engine.timeoutMatch == 0;
-  const bool matchClock = engine.timeoutMatch > 0 || (engine.timeLeftGiven && !unlimitedMatch);
-  const bool turnLimit = engine.timeoutTurnGiven && engine.timeoutTurn > 0;
+  const bool matchClock = matchClockRuns(engine);
+  const bool turnLimit = turnLimitRuns(engine);
   if (!matchClock && !turnLimit) {
     limits.depth = engine.maxDepth;
     return limits;
@@ -91,6 +112,19 @@ void startSearch(Engine& engine) {
   // slips past the search-mode guard in between.
   engine.searchStarted();
   startThinking(engine.search, *engine.position, moveRequestLimits(engine), &engine, true);
+}
+
+void answerMoveRequest(Engine& engine) {
+  const std::optional<Square> s = bookAnswer(engine);
+  if (!s) {
+    startSearch(engine);
+    return;
+  }
+  const int x = squareX(*s), y = squareY(*s);
+  playOwn(engine, x, y);
+  logExchange("bestmove", moveToText(makeMove(*s, Colour::X), engine.position->width(), engine.guiMode != 0));
+  engine.sendMessage("book");
+  engine.sendPoint(x, y);
 }
 
 void resetGameMemory(Engine& engine) { engine.trend.reset(); }

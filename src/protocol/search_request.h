@@ -17,6 +17,12 @@ class Position;
 // answer is "ERROR game is over" instead, and nothing is searched.
 void startSearch(Engine& engine);
 
+// A game's move request (BEGIN, TURN, BOARD): answered at once from the
+// opening book when a clock runs, the book is on (INFO USEBOOK) and it holds
+// the position; otherwise searched as by startSearch. Analysis without a
+// clock always searches.
+void answerMoveRequest(Engine& engine);
+
 // Whether the game on `pos` has ended: a five (or a Black overline) stands or
 // no square is empty.
 bool gameIsOver(const Position& pos);

@@ -2,6 +2,7 @@
 // search-mode guard, stopping, END during a search, positions without a move.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <regex>
 
@@ -147,6 +148,44 @@ TEST(Play, ABlockedCentreOnAnEmptyBoardStillGetsAMove) {
   EXPECT_NE(*reply, "7,7");
   engine.writeLine("END");
   EXPECT_EQ(engine.waitExit(), 0);
+}
+
+
+TEST(Play, TimedOpeningsAreAnsweredFromTheBook) {
+  // The first standard opening (Black 7,7 and 7,5, White 7,6), White to
+  // move. With a clock the book answers at once; switched off, or without
+  // a clock (analysis), the position is searched. The game goes on from a
+  // book move as from any other.
+  struct Case {
+    std::vector<const char*> settings;
+    bool book;
+  };
+  const Case cases[] = {
+      {{"INFO TIMEOUT_TURN 500"}, true},
+      {{"INFO TIMEOUT_MATCH 60000"}, true},
+      {{"INFO TIMEOUT_TURN 500", "INFO USEBOOK 0"}, false},
+      {{"INFO MAX_DEPTH 4"}, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.settings.back());
+    EngineProcess engine(test::withSmallHash());
+    engine.writeLine("START 15");
+    EXPECT_TRUE(engine.expectLine("OK"));
+    for (const char* setting : c.settings) engine.writeLine(setting);
+    for (const char* line : {"BOARD", "7,7,2", "7,6,1", "7,5,2", "DONE"}) engine.writeLine(line);
+    const test::SearchAnswer answer = test::awaitAnswer(engine);
+    ASSERT_FALSE(answer.move.empty());
+    const bool fromBook = std::find(answer.lines.begin(), answer.lines.end(), "MESSAGE book") != answer.lines.end();
+    EXPECT_EQ(fromBook, c.book);
+    EXPECT_EQ(answer.infoLines().empty(), c.book);
+    engine.writeLine("TURN 10,10");
+    const test::SearchAnswer next = test::awaitAnswer(engine);
+    EXPECT_TRUE(isMoveLine(next.move)) << next.move;
+    EXPECT_NE(next.move, answer.move);
+    EXPECT_NE(next.move, "10,10");
+    engine.writeLine("END");
+    EXPECT_EQ(engine.waitExit(), 0);
+  }
 }
 
 }  // namespace
