@@ -6,56 +6,247 @@
 namespace tavlik {
 
 const BookEntry BOOK_ENTRIES[] = {
+    {"dfegffgfhh/fggghgif", "ef"},  // -22
+    {"dfegfhgihh/fjghhghj", "ce"},  // -86
+    {"dffigghhjg/egfhgihi", "ij"},  // 49
+    {"dhegfigfhh/effhghhg", "fg"},  // -147
+    {"dhegfigfhh/ehfhgihg", "ff"},  // -89
+    {"dhegfigghh/chehfhgi", "ef"},  // -132
+    {"dhfgfigghh/fhghgjhg", "eg"},  // -82
+    {"eefffggfhh/efehgihg", "gg"},  // -26
+    {"eefggghhif/geghhgii", "ff"},  // -234
+    {"efegfhgghh/eiffghhi", "gi"},  // 24
+    {"efegfigehh/fgfhgihd", "hf"},  // -294
+    {"efegfigfhh/dhghgihg", "ff"},  // -304
+    {"efegfigfhh/fgfhgihg", "ff"},  // -280
+    {"efegfigghh/ehffghgi", "he"},  // -28
+    {"efegfigghh/ehghgihf", "ff"},  // -89
+    {"efegfigghh/ffghgigj", "ee"},  // -164
+    {"efegfighhh/fhgggihj", "eh"},  // -20972
+    {"efegfihh/ehffghgi", "gg"},  // 109
     {"efegfihh/ehghgi", "ff"},  // -50
+    {"efegfihh/ehghgihf", "gg"},  // 185
+    {"efeggehhif/ffgfhfig", "dg"},  // -76
+    {"efeifhgghh/djfgghii", "eg"},  // -368
+    {"effffgghhh/fhgghgig", "de"},  // 65
+    {"efffgfhhig/fggggihg", "hf"},  // 1
+    {"efffgfhhig/fggghgjf", "df"},  // -83
+    {"effgfhgghh/ffghhiij", "eg"},  // -20964
+    {"effgfhghhh/ehgghfhi", "ff"},  // -20972
+    {"effgfhgihh/ehgghiig", "eg"},  // -158
+    {"effggfhhii/gggihgjg", "gj"},  // -604
+    {"effgghhfhh/fhgggihg", "de"},  // -110
     {"effgghhh/ehgghf", "hi"},  // -749
+    {"effgghhh/ehgghfhi", "fh"},  // 334
+    {"effhfigehh/fffggihj", "gh"},  // -132
+    {"effhfigfhh/fggggihj", "gh"},  // -218
+    {"effhfigghh/fgghgihj", "gk"},  // -199
+    {"effhfihh/fffggihj", "ge"},  // 265
+    {"effhfihh/fggggihj", "gf"},  // 266
+    {"effhfihh/fgghgihj", "gg"},  // 217
     {"effhfihh/fggihj", "ff"},  // -111
+    {"effhgghh/eiffghhi", "eg"},  // 155
     {"effhgghh/ffghhi", "ei"},  // -45
+    {"effhgghh/ffghhiij", "fg"},  // 247
+    {"effigfgghh/fgghhgii", "ff"},  // -212
+    {"effigfgghh/fhghhgii", "eg"},  // -170
+    {"effigghh/fffgghgi", "hj"},  // 196
     {"effigghh/fgghgi", "ff"},  // -92
+    {"effigghhhj/fffgghgi", "hk"},  // -68
+    {"effigjhhjf/fgghgihi", "eh"},  // 184
+    {"effihhhjih/fgghhiii", "ji"},  // 120
+    {"efgegghhif/ffhehfig", "fh"},  // -63
+    {"efgegghhif/ffhehgig", "eg"},  // -37
+    {"efgfhfhhig/gghgihjf", "ff"},  // -595
+    {"efgfhhiejg/gghgidih", "je"},  // -155
+    {"efgfhhifjg/fgggghhi", "ff"},  // -176
+    {"egehffghhh/fggeggie", "fh"},  // 54
+    {"egehfgfihh/fhgggiih", "ei"},  // -165
+    {"egehfigjhh/dgfggghi", "gh"},  // -190
+    {"egeiffgihh/fgfhggig", "dh"},  // 64
+    {"egeifggjhh/fhfjghhi", "eh"},  // -198
+    {"egeifhhghh/fighgiig", "hf"},  // -220
+    {"egfffghh/dhfhgihg", "gf"},  // 20971
     {"egfffghh/fhgihg", "dh"},  // -178
+    {"egfffghhhi/fhgihgih", "dh"},  // -62
+    {"egfffhfihh/eifjghhg", "dh"},  // -399
+    {"egfffhfihh/fjggghhg", "gi"},  // -20
+    {"egfffhghhh/fggeggie", "eh"},  // 124
+    {"egfffhgihh/ggghhjig", "hg"},  // 20971
     {"egfffhhh/ghigih", "ii"},  // -20958
+    {"egfffigfhh/ehghgihg", "ge"},  // -224
+    {"egfffigfhh/eifhghhg", "gg"},  // -214
+    {"egfffigghh/ehfgghgi", "ee"},  // -180
+    {"egffgfgihh/fgfhfjgg", "hf"},  // 119
+    {"egffgfhh/effggghg", "ig"},  // 161
     {"egffgfhh/fggghg", "ef"},  // -60
+    {"egffgfhh/fggghgif", "df"},  // 132
+    {"egffgfhhif/fgfhgghg", "hf"},  // -226
+    {"egffgfhhig/effggghg", "jf"},  // -88
+    {"egffgfhhig/fggeggjf", "ef"},  // -39
+    {"egffgfhhig/fggghgjf", "ef"},  // -109
+    {"egffgfhhig/ggghgihg", "ef"},  // 68
+    {"egffgfhhig/gggihgif", "gh"},  // -41
+    {"egffghhfhh/fgfhgegg", "he"},  // 68
+    {"egffghhh/ehfggegg", "ih"},  // 54
+    {"egffghhh/fgfhgegg", "hf"},  // 42
     {"egffghhh/fggegg", "ie"},  // 53
+    {"egffghhh/fggeggie", "fh"},  // 36
+    {"egffghhhig/dhgggihg", "ih"},  // 24
+    {"egffghhhig/fggegfgg", "ih"},  // 167
+    {"egffghhhig/fggegggi", "ih"},  // 62
+    {"egffghhhih/ehfggegg", "jh"},  // 85
+    {"egffgihh/fgfhfjgg", "gf"},  // 16
+    {"egffgihh/fgfhggig", "ei"},  // 10
     {"egffgihh/fgfjgg", "fh"},  // 81
+    {"egffgihh/fggghgig", "jg"},  // 316
     {"egffgihh/fgggig", "fh"},  // 25
+    {"egffgihhjg/fggghgig", "fh"},  // -47
     {"egffhh/fggegg", "gh"},  // 76
     {"egffhh/fggg", "ge"},  // 70
+    {"egffhhig/dhgggihg", "gh"},  // 111
+    {"egffhhig/fggegfgg", "gh"},  // 37
     {"egffhhig/fggegg", "gf"},  // 38
+    {"egffhhig/fggegggi", "gh"},  // 71
+    {"egffhhig/fggeggjf", "gf"},  // 131
+    {"egffhhig/ggghgihg", "gf"},  // 43
     {"egffhhig/gggihg", "gh"},  // 70
+    {"egfgfhfihh/ffghgihi", "gg"},  // -54
+    {"egfgfhgihh/figgghhi", "df"},  // -448
+    {"egfgfhgihh/fjggghhf", "df"},  // -130
+    {"egfgfhhh/ffghgihi", "fi"},  // 143
     {"egfgfhhh/ffghhi", "gi"},  // -51
+    {"egfgfhhh/ghifigih", "ii"},  // 537
     {"egfgfhhh/ghigih", "if"},  // -257
     {"egfgfhhh/ghigii", "fi"},  // -20968
+    {"egfgfhhhii/ghifigih", "gg"},  // -232
+    {"egfgfigfhh/dgfhghhi", "eh"},  // -225
+    {"egfgfigfhh/fhggghhi", "eh"},  // -142
+    {"egfgfigfhh/fhgggiih", "eh"},  // -71
+    {"egfgfigfhh/fhghhehi", "gg"},  // -989
+    {"egfgfigghh/fffhghhf", "dg"},  // -328
+    {"egfgfigghh/ffghgihj", "dg"},  // -238
+    {"egfgfigghh/fhgihgih", "gf"},  // -117
+    {"egfgfighhh/ehfhgihj", "hg"},  // -178
+    {"egfgfigihh/fhgfghhi", "dg"},  // -47
+    {"egfgfigihh/fjggghhf", "ei"},  // -100
+    {"egfgfigjhh/ehgfghgi", "gg"},  // -97
+    {"egfgfigjhh/fhghgihj", "eh"},  // -75
+    {"egfgfihh/dgfhghhi", "gf"},  // 254
+    {"egfgfihh/fhggghhi", "gf"},  // 281
+    {"egfgfihh/fhgggiih", "gf"},  // 221
     {"egfgfihh/fhghhi", "dg"},  // -146
     {"egfgfihh/fhgiih", "gg"},  // -97
+    {"egfgfihhig/dgfhghhi", "gg"},  // -175
+    {"egfggggjhh/dhfhghhi", "eh"},  // -411
+    {"egfggihghh/fifjghhf", "gg"},  // -146
+    {"egfggihh/fifjghhf", "hg"},  // 179
+    {"egfggihh/fjggghhf", "fi"},  // 219
     {"egfggihh/fjghhf", "gg"},  // -153
+    {"egfggjhh/dhfhghhi", "gg"},  // 348
     {"egfggjhh/fhghhi", "dh"},  // -85
+    {"egfggjhhii/fhgihijj", "dg"},  // -261
+    {"egfggjhhii/figihjih", "gg"},  // -86
     {"egfghghh/fhgiii", "gg"},  // -20960
+    {"egfhfigfhh/fgggghhf", "ij"},  // -280
+    {"egfhfigfhh/ggghgiig", "fg"},  // 2
+    {"egfhfigihh/ggghhjig", "ei"},  // -20964
+    {"egfhfihh/ggghgiig", "gf"},  // 177
     {"egfhfihh/ggghig", "gi"},  // -39
+    {"egfhfjgihh/ekggghhi", "df"},  // -197
+    {"egfhgfhhif/fffggghg", "jg"},  // -156
+    {"egfhgghh/fighhgig", "if"},  // 337
     {"egfhgghh/fighig", "hg"},  // -353
+    {"egfhgghhif/fighhgig", "ff"},  // -210
+    {"egfhghhfhh/fggegghg", "eh"},  // -8
+    {"egfhgihghh/fighhfhj", "jh"},  // -216
+    {"egfhgihghh/fighhjig", "hf"},  // -20970
+    {"egfhgihghh/ggghhiig", "df"},  // -113
+    {"egfhgihh/dffiggig", "jg"},  // 355
+    {"egfhgihh/dffighig", "ej"},  // 392
+    {"egfhgihh/dffjgghi", "ih"},  // 400
+    {"egfhgihh/dffjghhg", "ii"},  // 349
     {"egfhgihh/figgig", "df"},  // -292
+    {"egfhgihh/fighhjig", "hg"},  // 749
     {"egfhgihh/fighig", "hj"},  // -140
     {"egfhgihh/fjgghi", "df"},  // -355
     {"egfhgihh/fjghhg", "df"},  // -273
+    {"egfhgihh/fjghhghj", "df"},  // 460
+    {"egfhgihhih/dffjgghi", "gh"},  // -20970
+    {"egfhgihhii/dffjghhg", "hj"},  // -215
+    {"egfhgihhjg/dffiggig", "hj"},  // -163
+    {"egfhhghh/fighgiig", "ei"},  // 300
     {"egfhhghh/fighig", "gi"},  // -113
     {"egfhhh/fighig", "gg"},  // 259
     {"egfhhh/ghig", "ii"},  // -116
     {"egfhhh/ghigih", "ff"},  // 396
     {"egfhhh/ghigii", "fg"},  // 984
+    {"egfifjghhh/ejgihiii", "dh"},  // -238
+    {"egfigehh/fffgfhgi", "fe"},  // 182
     {"egfigehh/fgfhgi", "ff"},  // -112
+    {"egfigehh/fgfhgihd", "ef"},  // 361
+    {"egfigfgghh/ehghgigk", "ff"},  // -203
+    {"egfigfgghh/ehghgihf", "fg"},  // -123
+    {"egfigfgjhh/ehghgigk", "hf"},  // -209
+    {"egfigfgjhh/ehghgihj", "ff"},  // -76
+    {"egfigfgjhh/fggghiih", "gi"},  // -213
+    {"egfigfgkhh/ehffghgi", "ij"},  // -64
+    {"egfigfhh/dgghgihg", "fk"},  // 272
+    {"egfigfhh/dhghgihg", "ef"},  // 235
+    {"egfigfhh/effhghhg", "dh"},  // 310
+    {"egfigfhh/ehffghgi", "gk"},  // 181
     {"egfigfhh/ehfhgi", "hg"},  // -52
+    {"egfigfhh/ehfhgihg", "dh"},  // 167
     {"egfigfhh/ehghgi", "gk"},  // -122
+    {"egfigfhh/ehghgigk", "gj"},  // 322
+    {"egfigfhh/ehghgihf", "gg"},  // 221
+    {"egfigfhh/ehghgihg", "ff"},  // 210
+    {"egfigfhh/eifhghhg", "ff"},  // 260
+    {"egfigfhh/fffhghhg", "ei"},  // 260
     {"egfigfhh/fgfhgi", "hg"},  // -104
+    {"egfigfhh/fgfhgihg", "ef"},  // 255
     {"egfigfhh/fhghhg", "ef"},  // -119
     {"egfigfhh/ghgihg", "eh"},  // -161
+    {"egfigfhhig/fffhgihi", "ih"},  // -91
+    {"egfigfhhig/fggghgjf", "eh"},  // -301
+    {"egfigfhhig/fhgggihg", "he"},  // -131
+    {"egfigghghh/ehfffhgi", "fg"},  // -91
+    {"egfigghghh/ehfhgihf", "fg"},  // -20968
+    {"egfigghh/chehfhgi", "dh"},  // 234
+    {"egfigghh/efgfghgi", "ff"},  // 20969
+    {"egfigghh/efghgigj", "hf"},  // 20967
+    {"egfigghh/ehfffhgi", "hg"},  // 208
+    {"egfigghh/ehffghgi", "fe"},  // 199
+    {"egfigghh/ehfgghgi", "ff"},  // 232
     {"egfigghh/ehfhgi", "ff"},  // -60
     {"egfigghh/ehghgi", "ff"},  // -61
+    {"egfigghh/ffghgigj", "ef"},  // 236
     {"egfigghh/gfghgi", "ef"},  // -94
     {"egfigghh/ghgigj", "ff"},  // -93
+    {"egfighgjhh/fhgihgii", "eh"},  // 48
+    {"egfighhghh/effhgihj", "if"},  // -20970
+    {"egfighhghh/fhgggihj", "if"},  // -20964
+    {"egfighhh/effhgihj", "hg"},  // 573
+    {"egfighhh/fgfhgihj", "ff"},  // 20971
+    {"egfighhh/fhgggihj", "ef"},  // 342
     {"egfighhh/fhgihj", "gg"},  // -300
+    {"egfighhhig/fhgggihi", "hf"},  // -133
+    {"egfigjhfhh/fhfkgihi", "hk"},  // -5
+    {"egfigjhh/efgfghgi", "hk"},  // 20971
+    {"egfigjhh/ehgfghgi", "fg"},  // 129
+    {"egfigjhh/ehghgihj", "ik"},  // 185
     {"egfigjhh/gfghgi", "eh"},  // -21
     {"egfigjhh/ghgihj", "eh"},  // -81
+    {"egfigjhhig/fhgihiih", "eh"},  // -57
+    {"egfigjhhij/fhgihghj", "hk"},  // -8
+    {"egfigjhhik/ehghgihj", "fg"},  // -42
+    {"egfihfhh/fhfkgihi", "gj"},  // 49
+    {"egfihfhh/fhgihehj", "ef"},  // 20973
     {"egfihfhh/fhgihi", "fk"},  // 75
     {"egfihfhh/fhgihj", "he"},  // -186
     {"egfihghh/ehfhgi", "hf"},  // -251
+    {"egfihghh/ehfhgihf", "gg"},  // 323
+    {"egfihghh/fhgggihj", "gh"},  // 318
     {"egfihghh/fhgihj", "gg"},  // -84
     {"egfihh/ehfhgi", "gg"},  // 238
     {"egfihh/ehghgi", "gf"},  // 186
@@ -65,58 +256,185 @@ const BookEntry BOOK_ENTRIES[] = {
     {"egfihh/gfghgi", "gg"},  // 225
     {"egfihh/ghgi", "eh"},  // -94
     {"egfihh/ghgigj", "gg"},  // 251
+    {"egfihhig/fffhgihi", "gf"},  // 223
     {"egfihhig/fhgihi", "ih"},  // -11
+    {"egfihhig/fhgihiih", "gj"},  // 194
+    {"egfjghhhhi/fhfigihj", "ik"},  // 146
+    {"egfjghhhhi/fhgigjhg", "gf"},  // 73
+    {"egfjghhhii/fhgigjhk", "gg"},  // 220
+    {"eggfgghhhi/fhgihgii", "ge"},  // 9
+    {"eggfhfhhig/ffgehgih", "gi"},  // 21
+    {"eggfhhif/fffggghg", "fh"},  // 288
+    {"eggfhhif/fgfhgghg", "ff"},  // 241
     {"eggfhhif/fggghg", "ie"},  // -118
+    {"eggfhhif/fggghgie", "jg"},  // 394
+    {"eggfhhifjg/fggghgie", "fh"},  // -318
+    {"eggghfhhif/gfieigii", "hg"},  // -112
     {"egghgjhh/fhgihg", "ih"},  // 124
+    {"egghgjhh/fhgihgih", "ji"},  // 12
+    {"egghgjhh/fhgihgii", "fi"},  // 42
+    {"egghgjhhji/fhgihgih", "gf"},  // 89
+    {"egghhfhh/fggegghg", "fh"},  // 147
     {"egghhfhh/fggghg", "ig"},  // -71
+    {"egghhfhh/fggghgig", "jg"},  // 83
+    {"egghhfhh/fggghgih", "ig"},  // 197
+    {"egghhfhhig/fggghgih", "ge"},  // -57
+    {"egghhfhhig/fggghgjf", "eh"},  // 22
+    {"egghhfhhjg/fggghgig", "ih"},  // 23
+    {"egghhghhii/fhgihjih", "hf"},  // -33
+    {"egghhhijji/gihgihjj", "ff"},  // -129
+    {"egghhhjgji/fggfgghg", "jh"},  // 54
+    {"eghfhhigjf/gghgjhke", "gi"},  // -85
+    {"ehfffhgghh/fggihfii", "gh"},  // -109
+    {"ehffghhghh/fgfigghf", "fh"},  // 219
+    {"ehffghhhig/fggfggjf", "fh"},  // -34
+    {"ehffgihghh/fgfjgghf", "fh"},  // 61
+    {"ehfgfhghhh/ffgihgih", "dh"},  // -54
+    {"ehfgfhgihh/figgghhi", "eg"},  // -90
+    {"ehfgfhgihh/figghjig", "gh"},  // -170
+    {"ehfgfhhh/figgghhi", "gi"},  // 340
     {"ehfgfhhh/figghi", "gh"},  // -43
+    {"ehfgfhhhif/figghfih", "gi"},  // -42
+    {"ehfgfigfhh/egfhghhi", "he"},  // -222
     {"ehfgfihh/ffghhj", "di"},  // -20972
+    {"ehfggfhh/difigihg", "ei"},  // 259
+    {"ehfggfhh/figihehg", "eg"},  // 20971
     {"ehfggfhh/figihg", "he"},  // -251
+    {"ehfggfhhhi/efgihgih", "di"},  // -251
+    {"ehfggfhhhj/ggghhfig", "di"},  // -3
+    {"ehfggfhhjj/eiggghhg", "di"},  // 314
+    {"ehfgghgjhh/fhgggihg", "hj"},  // -30
+    {"ehfggjhhji/fhgihiih", "eg"},  // -75
     {"ehfghhih/gjiijh", "hj"},  // -20970
+    {"ehfhgghh/fgghgiii", "hi"},  // 179
     {"ehfhgghh/fggiii", "gh"},  // -82
+    {"ehfhgghhhi/fgghgiii", "hj"},  // -43
+    {"ehfhgghhhi/fggihfii", "gh"},  // -184
+    {"ehgfghhhig/gghgihjf", "fg"},  // -284
+    {"fffgfhgihh/ggghhgig", "fi"},  // 138
+    {"fffgfigfhh/egggghhg", "fh"},  // -152
+    {"fffgfigfhh/ggghgihg", "gk"},  // -199
+    {"fffgfigjhh/eheighhi", "fh"},  // -283
+    {"fffggfhh/efehgihg", "ee"},  // 415
     {"fffggfhh/ehgihg", "ef"},  // -165
     {"fffggfhh/fhgihg", "ef"},  // -20970
+    {"fffgghhfhh/fhgfgghe", "hi"},  // 63
+    {"fffgghhh/efgghgig", "ei"},  // 343
+    {"fffgghhh/fhgghgig", "ef"},  // 81
     {"fffgghhh/figihg", "hi"},  // -420
+    {"fffgghhh/figihghi", "ii"},  // 369
+    {"fffgghhh/gghghiig", "jg"},  // 49
     {"fffgghhh/gghgig", "fh"},  // 68
+    {"fffgghhhig/gfggihjf", "fh"},  // 23
+    {"fffgghhhii/figggihg", "hi"},  // -189
+    {"fffgghhhii/figihghi", "gg"},  // -267
+    {"fffgghhhjg/gghghiig", "ii"},  // 146
+    {"fffgghhhjg/gghgigih", "ie"},  // 177
+    {"fffggihfhh/fhggghig", "if"},  // 76
+    {"fffggihghh/ggghhfhi", "fh"},  // -53
+    {"fffggihh/fhggghig", "hf"},  // 38
+    {"fffggihh/figgghig", "ge"},  // 137
+    {"fffggihh/fjgfgggh", "ge"},  // 196
     {"fffggihh/gfgggh", "fj"},  // -83
+    {"fffggihh/gfggghig", "fe"},  // 177
     {"fffggihh/ggghig", "fh"},  // 40
+    {"fffggjhhii/gghiigih", "if"},  // 290
+    {"fffghfhghh/ghhehiig", "gg"},  // 54
     {"fffghh/fhgihg", "eg"},  // 244
     {"fffghh/figihg", "gh"},  // 405
     {"fffghh/gfgggh", "gi"},  // 216
     {"fffghh/gfgh", "gg"},  // -126
     {"fffghh/gihg", "fh"},  // -161
+    {"fffghhhi/fhgihgih", "eg"},  // 237
     {"fffghhhi/gihgih", "fh"},  // -1
+    {"fffghhif/gegfghhg", "gg"},  // 20975
+    {"fffghhif/geggghhg", "gf"},  // 325
     {"fffghhif/geghhg", "gg"},  // -196
+    {"fffghhif/ggghhgig", "gf"},  // 708
     {"fffghhif/ghhgig", "gg"},  // -44
+    {"fffghhii/figggihg", "gh"},  // 315
     {"fffghhii/figihg", "gg"},  // -252
+    {"fffhfigghh/fgghgihj", "ee"},  // -132
+    {"fffhfigghh/ghgihfii", "fg"},  // -101
+    {"fffhfighhh/fggiiiij", "ih"},  // -160
+    {"fffhfihh/eifjghhg", "eg"},  // 185
+    {"fffhfihh/fggiiiij", "gh"},  // 297
+    {"fffhfihh/fjggghhg", "eg"},  // 187
     {"fffhfihh/fjghhg", "ei"},  // -49
     {"fffhfihh/giiiij", "fg"},  // -89
+    {"fffhfihhij/giihiiji", "fg"},  // 347
+    {"fffhgghh/eeeigihg", "if"},  // 537
+    {"fffhgghh/eeghgihf", "gk"},  // 275
+    {"fffhgghh/eeghgihg", "ei"},  // 222
     {"fffhgghh/eigihg", "ee"},  // -107
+    {"fffhgghh/fggihfii", "eh"},  // 303
     {"fffhgghh/ghgihf", "ii"},  // -74
+    {"fffhgghh/ghgihfii", "fi"},  // 272
     {"fffhgghh/ghgihg", "ee"},  // -248
+    {"fffhgghh/gihfhiii", "fi"},  // 20967
     {"fffhgghh/gihfii", "gh"},  // -133
+    {"fffhgghhhi/ehgihgii", "gh"},  // -182
+    {"fffhgghhhi/eigihgii", "fe"},  // -169
+    {"fffhgghhif/eeeigihg", "fi"},  // -20970
+    {"fffhgihghh/fgfjgghf", "eh"},  // 107
+    {"fffhgihghh/fjggghhf", "hj"},  // 32
+    {"fffhgihghh/ggghhfig", "ge"},  // 97
+    {"fffhgihh/ggghhgig", "fg"},  // -32
+    {"fffhgihh/ggghhjig", "eg"},  // 72
     {"fffhgihh/ggghig", "hg"},  // 115
+    {"fffhgjhghh/fggggihf", "eh"},  // 102
+    {"fffhhghh/ehfggghf", "gf"},  // -12
+    {"fffhhghh/fggggihf", "gj"},  // 7
     {"fffhhghh/fggghf", "eh"},  // 130
+    {"fffighhhif/gfhiigii", "hg"},  // 403
+    {"fffihghh/giigihii", "ij"},  // 36
     {"fffihghh/giihii", "ig"},  // 156
+    {"fffihghh/giihiiij", "ig"},  // -20
+    {"fffihghhig/giihiiij", "gh"},  // 67
+    {"fffihghhij/giigihii", "hf"},  // 207
     {"fffihh/giihii", "ij"},  // 12
     {"fffihh/giii", "ih"},  // 102
     {"fffihh/giiiij", "fh"},  // 284
+    {"fffihhhiij/giihiiji", "hj"},  // 323
+    {"fffihhif/fggiihii", "hg"},  // -248
     {"fffihhif/giihii", "fg"},  // 279
     {"fffihhig/giihii", "hi"},  // 20969
     {"fffihhij/giihii", "ji"},  // 294
+    {"fffihhij/giihiiji", "hi"},  // -187
+    {"fffihhijjg/gihiihii", "gk"},  // 411
     {"fffihhjg/gihiih", "ii"},  // 284
+    {"fffihhjg/gihiihii", "ij"},  // -347
+    {"ffggghgjhh/fgfhgihg", "ii"},  // 72
+    {"ffggghhhii/fhgihijj", "ee"},  // -361
+    {"ffggghhhij/fgfhfihg", "ii"},  // -179
     {"ffgghh/fhhg", "ee"},  // -20966
     {"ffgghhhi/gihgih", "ii"},  // -102
+    {"ffgghhhi/gihgihii", "ij"},  // 218
+    {"ffgghhhiij/ghgihjih", "ee"},  // 26
+    {"ffgghhhiij/gihgihii", "gh"},  // -71
+    {"ffghhghh/fgfhgghf", "ei"},  // -59
+    {"ffghhghh/fgfigghf", "eh"},  // -50
     {"ffghhghh/fggghf", "fi"},  // 126
+    {"ffghhghh/fggghfih", "ie"},  // 113
+    {"ffghhghhhi/fhgfggif", "hj"},  // 161
     {"ffghhh/fhgfgg", "hg"},  // 50
     {"ffghhh/fhgghg", "ig"},  // 118
     {"ffghhh/gfgg", "fh"},  // 94
     {"ffghhh/gghg", "ig"},  // 82
     {"ffghhh/gghgig", "jg"},  // 5
+    {"ffghhhig/fggfggjf", "eh"},  // 94
     {"ffghhhig/fhgfgg", "he"},  // 132
+    {"ffghhhig/fhgfgghe", "ei"},  // 47
+    {"ffghhhig/fhgfggjf", "he"},  // 96
+    {"ffghhhig/fhgggihg", "hf"},  // 61
     {"ffghhhig/fhgghg", "gi"},  // -42
+    {"ffghhhig/fhgghgih", "gf"},  // 160
+    {"ffghhhig/fhgghgjf", "hf"},  // 101
+    {"ffghhhig/gfggihjf", "fg"},  // 100
     {"ffghhhig/gfggjf", "fh"},  // 53
+    {"ffghhhigji/hghjihjf", "gg"},  // -20974
     {"ffghhhjg/gghgig", "ih"},  // 115
+    {"ffghhhjg/gghgigih", "fg"},  // -61
     {"ffgihh/fgfjgg", "hg"},  // 73
     {"ffgihh/fggg", "fj"},  // 44
     {"ffgihh/fgggig", "eg"},  // 50
@@ -124,8 +442,10 @@ const BookEntry BOOK_ENTRIES[] = {
     {"ffgihh/ggghig", "ge"},  // 67
     {"ffgihh/hiigii", "if"},  // 40
     {"ffgihh/hiii", "ig"},  // 179
+    {"ffgihhihjg/hghiigjh", "ii"},  // 17
     {"ffgjhh/hiigih", "if"},  // -16
     {"ffgjhh/hiih", "ig"},  // 284
+    {"ffgjhhii/gghiigih", "fg"},  // -52
     {"ffgjhhii/hiigih", "gg"},  // 164
     {"ffhh/fggg", "eg"},  // 33
     {"ffhh/gg", "gf"},  // 47
@@ -143,27 +463,82 @@ const BookEntry BOOK_ENTRIES[] = {
     {"ffhhij/hiii", "jg"},  // 885
     {"ffhhij/hiiijg", "ji"},  // -20968
     {"ffhhij/ihii", "hi"},  // 227
+    {"ffhhijji/gjhiihii", "fk"},  // -103
+    {"ffhhijji/gkhiihii", "hk"},  // -111
     {"ffhhijji/hiihii", "gj"},  // 254
+    {"fgfhfigfhh/egehghhi", "ff"},  // -175
+    {"fgfhfigfhh/ehggghhf", "fj"},  // -121
+    {"fgfhfigfhh/ffghgiii", "eh"},  // -158
+    {"fgfhfigfhh/fjggghhf", "fe"},  // -110
+    {"fgfhfihfhh/ffghgihi", "gg"},  // -49
+    {"fgfhfihfhh/ffghgiii", "gg"},  // -158
+    {"fgfhfihfhh/ghhiifig", "ff"},  // -20966
+    {"fgfhfihh/ffghgihj", "gj"},  // 255
+    {"fgfhfihh/ffghgiii", "hf"},  // 288
     {"fgfhfihh/ggghhf", "fj"},  // -126
     {"fgfhfihh/ggghig", "fj"},  // -214
+    {"fgfhfihhih/ggghhgjh", "fj"},  // -132
+    {"fgfhgfgjhh/ffghgihj", "eh"},  // -185
+    {"fgfhgfhghh/ggghhiig", "ff"},  // -92
+    {"fgfhgfhhjh/ggghiejf", "fi"},  // 87
+    {"fgfhgghh/egghgihi", "ei"},  // 20965
+    {"fgfhgghh/ghgihfii", "ei"},  // 412
     {"fgfhgghh/ghgihi", "eg"},  // -413
     {"fgfhgghh/ghgiii", "hf"},  // -155
     {"fgfhghhh/ehgghf", "fi"},  // -20972
+    {"fgfhghhh/ffgihgih", "eh"},  // 157
     {"fgfhghhh/gihgih", "ff"},  // 29
+    {"fgfhgihfhh/fffjghhi", "gg"},  // -223
+    {"fgfhgihghh/fjggghhi", "he"},  // -39
+    {"fgfhgihh/egehgghi", "ig"},  // 482
+    {"fgfhgihh/egffghhi", "ge"},  // 141
+    {"fgfhgihh/egfigghi", "ih"},  // 20965
+    {"fgfhgihh/egfiggig", "gk"},  // 324
+    {"fgfhgihh/egfjghhf", "ii"},  // 287
     {"fgfhgihh/eggghi", "fi"},  // -252
     {"fgfhgihh/egggig", "fi"},  // -148
+    {"fgfhgihh/ehfigghi", "ig"},  // 273
     {"fgfhgihh/ehgghi", "ig"},  // -165
+    {"fgfhgihh/ehgghiig", "hj"},  // 276
+    {"fgfhgihh/fffjghhi", "ig"},  // 315
     {"fgfhgihh/ffghhi", "eg"},  // 23
+    {"fgfhgihh/figgghhf", "fj"},  // 326
+    {"fgfhgihh/figgghhi", "eg"},  // 245
     {"fgfhgihh/figghf", "gh"},  // -184
     {"fgfhgihh/figghi", "eh"},  // -179
+    {"fgfhgihh/figghjig", "eh"},  // 204
     {"fgfhgihh/fighhi", "gg"},  // -150
+    {"fgfhgihh/fjggghhi", "fe"},  // 503
     {"fgfhgihh/fjghhf", "eg"},  // -115
     {"fgfhgihh/fjghhi", "ff"},  // -224
     {"fgfhgihh/gghiih", "fe"},  // -20972
     {"fgfhgihh/gghjig", "fi"},  // -144
+    {"fgfhgihhhj/ehgghiig", "ik"},  // -229
+    {"fgfhgihhhj/figgghig", "ik"},  // -36
+    {"fgfhgihhhj/figghiig", "eg"},  // -20972
+    {"fgfhgihhif/figghfih", "eh"},  // -182
+    {"fgfhgihhif/gfghigii", "fi"},  // -101
+    {"fgfhgihhif/ggghhfie", "fi"},  // -208
+    {"fgfhgihhig/egehgghi", "fj"},  // -600
+    {"fgfhgihhig/ehfigghi", "jf"},  // -20970
+    {"fgfhgihhig/fffjghhi", "dh"},  // -143
+    {"fgfhgihhii/egfjghhf", "jj"},  // -20970
+    {"fgfhgihhij/gghgigii", "hj"},  // -20966
+    {"fgfhgjhh/ffghgihj", "gf"},  // 340
+    {"fgfhgjhh/fighgihj", "ei"},  // 342
+    {"fgfhgjhh/figihjih", "ii"},  // 143
     {"fgfhgjhh/ghgihj", "fi"},  // -183
     {"fgfhgjhh/gihjih", "fi"},  // -68
+    {"fgfhgjhhhj/ggghgiig", "gf"},  // 25
+    {"fgfhgjhhii/figihjih", "ff"},  // -61
+    {"fgfhgjhhii/gghiigih", "fi"},  // -62
+    {"fgfhgjhhii/ghgihiij", "ff"},  // -150
+    {"fgfhhfhhhi/gggihjih", "gh"},  // -22
+    {"fgfhhfhhhi/gihjihii", "gk"},  // -20958
+    {"fgfhhghh/fighgiii", "hi"},  // 114
     {"fgfhhghh/fighii", "gi"},  // -73
+    {"fgfhhghhhi/fighgiii", "hf"},  // -31
+    {"fgfhhghhhj/figgghig", "hi"},  // -77
     {"fgfhhh/ehgghi", "gi"},  // 229
     {"fgfhhh/ffghhi", "fj"},  // 150
     {"fgfhhh/figghf", "gi"},  // 315
@@ -179,30 +554,75 @@ const BookEntry BOOK_ENTRIES[] = {
     {"fgfhhh/ghii", "gi"},  // -127
     {"fgfhhh/hiihii", "ig"},  // 808
     {"fgfhhh/hiii", "ih"},  // -516
+    {"fgfhhhhi/ehgiihij", "ff"},  // 20969
     {"fgfhhhhi/giihij", "eh"},  // -118
+    {"fgfhhhhj/figgghig", "hg"},  // 144
+    {"fgfhhhhj/figghiig", "gi"},  // 230
+    {"fgfhhhhj/fjggghhg", "fi"},  // 144
     {"fgfhhhhj/fjgghg", "gh"},  // -47
+    {"fgfhhhhj/ggghgiig", "gj"},  // 181
     {"fgfhhhhj/ggghig", "fi"},  // -19
     {"fgfhhhhj/gghiig", "fi"},  // -142
+    {"fgfhhhhjih/gihgiijh", "eh"},  // 33
+    {"fgfhhhhjii/figgigih", "gi"},  // -57
+    {"fgfhhhif/figghfih", "gi"},  // 163
+    {"fgfhhhif/gfghigii", "gi"},  // 155
     {"fgfhhhif/gghfih", "fi"},  // -63
     {"fgfhhhif/ghigii", "gf"},  // -4
     {"fgfhhhig/hiihii", "gj"},  // -20962
+    {"fgfhhhih/ggghhgjh", "fi"},  // 340
     {"fgfhhhih/gghgjh", "gh"},  // -170
+    {"fgfhhhii/figgigih", "hj"},  // 193
+    {"fgfhhhii/gghiigih", "gj"},  // 243
     {"fgfhhhii/ggigih", "hi"},  // -79
+    {"fgfigfghhh/egfhhghi", "gg"},  // 9
+    {"fgfigfhh/egehghhg", "fj"},  // 363
+    {"fgfigfhh/egehghhi", "fh"},  // 165
+    {"fgfigfhh/egfhghhi", "eh"},  // 368
     {"fgfigfhh/egghhg", "eh"},  // -127
     {"fgfigfhh/egghhi", "eh"},  // -107
+    {"fgfigfhh/ehggghhf", "fh"},  // 286
+    {"fgfigfhh/ehgghiih", "jg"},  // 256
+    {"fgfigfhh/fhggghhf", "ei"},  // 185
+    {"fgfigfhh/fhgghfih", "ie"},  // 206
+    {"fgfigfhh/fhghhehi", "eg"},  // 507
     {"fgfigfhh/fhghhi", "he"},  // -168
     {"fgfigfhh/ggghhf", "fh"},  // -113
     {"fgfigfhh/gghfih", "fh"},  // 45
     {"fgfigfhh/gghiih", "eh"},  // -143
+    {"fgfigfhh/gigjhiih", "fk"},  // 302
     {"fgfigfhh/gihiih", "gj"},  // -146
+    {"fgfigfhhhj/fjggghhg", "eh"},  // -119
+    {"fgfigfhhjg/ehgghiih", "fh"},  // -183
+    {"fgfigfhhjg/gghgieih", "if"},  // -203
+    {"fgfigfhhjh/ggghhfjf", "fh"},  // -101
+    {"fgfigghfhh/fhghhiif", "hg"},  // -250
+    {"fgfigghh/egfhghhf", "hj"},  // 591
+    {"fgfigghh/egfhgiih", "hj"},  // 269
+    {"fgfigghh/egghgihj", "fh"},  // 20969
+    {"fgfigghh/ehfhghhf", "ii"},  // 20975
+    {"fgfigghh/fffhghhf", "eg"},  // 283
+    {"fgfigghh/fffjghhf", "ii"},  // 338
+    {"fgfigghh/ffghgihj", "eg"},  // 296
     {"fgfigghh/fhghgj", "hg"},  // -105
+    {"fgfigghh/fhghgjhg", "dh"},  // 218
     {"fgfigghh/fhghhf", "eg"},  // -350
+    {"fgfigghh/fhgihgih", "eg"},  // 244
     {"fgfigghh/fhgiih", "hg"},  // -120
     {"fgfigghh/fjghhf", "ff"},  // -186
     {"fgfigghh/ghgihj", "eg"},  // -155
+    {"fgfigghh/giigihii", "ij"},  // 20969
     {"fgfigghh/giihii", "ig"},  // -324
+    {"fgfigghhhj/egfhghhf", "hi"},  // -20964
+    {"fgfigghhhj/egfhgiih", "hg"},  // -178
+    {"fgfigghhii/fffjghhf", "dh"},  // -219
+    {"fgfighhh/ehfhgghf", "ei"},  // 241
     {"fgfighhh/ehgghf", "fh"},  // -142
+    {"fgfihfhh/fhghhiif", "gg"},  // 651
     {"fgfihfhh/ghhiif", "ig"},  // -239
+    {"fgfihfhh/ghhiifig", "fh"},  // 418
+    {"fgfihfhhih/ggghhgig", "je"},  // 51
+    {"fgfihghhif/hfigihje", "ge"},  // 94
     {"fgfihh/egghhi", "gf"},  // 266
     {"fgfihh/ffghhj", "eh"},  // 338
     {"fgfihh/fhgfgh", "gi"},  // 253
@@ -217,11 +637,26 @@ const BookEntry BOOK_ENTRIES[] = {
     {"fgfihh/ghhg", "fh"},  // -149
     {"fgfihh/hgifig", "ih"},  // 138
     {"fgfihh/hgig", "if"},  // -8
+    {"fgfihhigji/gihiiijh", "gk"},  // 60
     {"fgfihhih/hgifig", "jg"},  // 6
+    {"fgfihhih/hgifigjg", "kg"},  // 18
+    {"fggfghgihh/egfhhghi", "gg"},  // -72
+    {"fggfghhh/egfhhghi", "gi"},  // 267
+    {"fggfghhh/fhgihghi", "ii"},  // 127
     {"fggfghhh/fhhghi", "gi"},  // -33
     {"fggfghhh/figihg", "hi"},  // -358
+    {"fggfghhh/figihghi", "ii"},  // 456
+    {"fggfghhhhi/fhgihgih", "ef"},  // -67
+    {"fggfghhhii/fhgihghi", "gg"},  // -43
+    {"fggfghhhii/figihghi", "gg"},  // -412
     {"fggfgihh/fighhi", "gg"},  // -20974
+    {"fggfgjhh/ehgihgih", "ii"},  // 228
+    {"fggfgjhh/figihgih", "ei"},  // 293
     {"fggfgjhh/gihgih", "eh"},  // -127
+    {"fggfgjhhhi/ffghgiih", "hg"},  // -115
+    {"fggfgjhhii/ehgihgih", "hj"},  // -122
+    {"fggfgjhhii/figggiih", "hf"},  // -25
+    {"fggfgjhhii/figihgih", "gg"},  // -161
     {"fggfhh/ehgihg", "ff"},  // 388
     {"fggfhh/fhgghg", "ie"},  // 204
     {"fggfhh/fighhi", "gi"},  // 668
@@ -231,14 +666,30 @@ const BookEntry BOOK_ENTRIES[] = {
     {"fggfhh/ghig", "he"},  // -150
     {"fggfhh/gihiih", "fi"},  // 198
     {"fggfhh/giih", "hi"},  // -178
+    {"fggfhhhi/efgihgih", "eh"},  // 256
+    {"fggfhhhi/ffghgiih", "gj"},  // 187
+    {"fggfhhhi/ffgihgih", "ik"},  // 255
     {"fggfhhhi/ghgiih", "ff"},  // -63
     {"fggfhhhi/gihgih", "ff"},  // -140
+    {"fggfhhhj/eifjgghg", "hf"},  // 292
+    {"fggfhhhj/fhfjgghg", "if"},  // 207
+    {"fggfhhhj/fjggghhg", "fi"},  // 241
     {"fggfhhhj/fjgghg", "ei"},  // -96
+    {"fggfhhhj/ggghhfig", "eh"},  // 74
     {"fggfhhhj/ggghig", "hf"},  // -18
+    {"fggfhhii/ggghgjig", "fe"},  // 157
     {"fggfhhii/ggghig", "gj"},  // -11
+    {"fggggjhh/eiffghhi", "ii"},  // 451
     {"fggggjhh/eighhi", "ff"},  // -111
+    {"fggggjhhii/eiffghhi", "ij"},  // -20966
+    {"fggghfhh/egghheii", "jf"},  // 20973
     {"fggghfhh/egghii", "he"},  // -177
     {"fggghfhh/ghgihi", "ii"},  // -426
+    {"fggghfhh/ghgihiii", "ji"},  // 569
+    {"fggghfhhih/ghhiigii", "fh"},  // -104
+    {"fggghfhhji/ghgihiii", "fh"},  // -20964
+    {"fggghghhii/gihfihjj", "eg"},  // -405
+    {"fggghghhjg/gigjhiih", "ig"},  // 58
     {"fggghh/egghii", "hf"},  // 292
     {"fggghh/figiii", "hi"},  // 677
     {"fggghh/ghhgii", "if"},  // 262
@@ -247,11 +698,35 @@ const BookEntry BOOK_ENTRIES[] = {
     {"fggghh/giihii", "fi"},  // 434
     {"fggghh/giii", "fi"},  // -110
     {"fggghhhi/figiii", "hg"},  // -20970
+    {"fggghhhiij/ghgjhjih", "ff"},  // -115
+    {"fggghhif/geghhgii", "ee"},  // 351
+    {"fggghhif/gfghhgii", "fe"},  // 300
+    {"fggghhif/ghhfhgii", "fe"},  // 280
     {"fggghhif/ghhgii", "ge"},  // -165
+    {"fggghhih/ghhfigii", "jh"},  // 184
+    {"fggghhih/ghhiigii", "ji"},  // 165
     {"fggghhih/ghigii", "hf"},  // -54
+    {"fggghhihjh/ghhfigii", "hg"},  // -51
+    {"fggghhihji/ghhiigii", "jh"},  // -25
+    {"fgghgjhfhh/eifhgghg", "fk"},  // 67
+    {"fgghgjhh/effhgghg", "ij"},  // 105
+    {"fgghgjhh/eifhgghg", "hf"},  // 19
+    {"fgghgjhh/eifhhghi", "fi"},  // 101
+    {"fgghgjhh/fhgggihg", "eh"},  // 180
     {"fgghgjhh/fhgghg", "ei"},  // 74
+    {"fgghgjhh/fhgihghi", "ii"},  // 60
     {"fgghgjhh/fhhghi", "gi"},  // 8
+    {"fgghgjhhii/fhgihghi", "jj"},  // 36
+    {"fgghhfhh/fhgggihg", "ef"},  // 206
     {"fgghhfhh/gggihg", "fh"},  // -48
+    {"fgghhfhh/gggihgih", "gf"},  // 260
+    {"fgghhfhhhi/fhgghgih", "ij"},  // -50
+    {"fgghhfhhhi/fhggihij", "hg"},  // -74
+    {"fgghhfhhhj/fhgghgif", "hi"},  // 95
+    {"fgghhfhhih/gggihgjh", "fh"},  // -109
+    {"fgghhfhhii/gggihijh", "jg"},  // -41
+    {"fgghhfhhjg/eggghgih", "ef"},  // 22
+    {"fgghhfhhji/fhgggihg", "ei"},  // 150
     {"fgghhh/ehgghf", "fi"},  // 244
     {"fgghhh/fhgghf", "ei"},  // 461
     {"fgghhh/fhgihg", "ii"},  // 200
@@ -263,14 +738,42 @@ const BookEntry BOOK_ENTRIES[] = {
     {"fgghhh/gihghi", "ii"},  // 158
     {"fgghhh/gihgih", "ff"},  // 20971
     {"fgghhhhi/fhggih", "ij"},  // -153
+    {"fgghhhhi/fhggihij", "hf"},  // 240
+    {"fgghhhhijh/gggihgih", "ij"},  // 179
+    {"fgghhhhjii/fhgihgij", "gg"},  // -136
+    {"fgghhhhjii/gggihgih", "ei"},  // -55
+    {"fgghhhihii/gggihgjh", "hi"},  // -88
+    {"fgghhhii/fhgggihg", "ei"},  // 209
+    {"fgghhhii/fhgghghi", "jf"},  // 121
     {"fgghhhii/fhgihg", "ij"},  // -84
+    {"fgghhhii/fhgihghi", "jj"},  // 181
+    {"fgghhhii/fhgihgij", "hj"},  // 247
     {"fgghhhii/fhhghi", "gg"},  // 24
     {"fgghhhii/gggihg", "ih"},  // -2
+    {"fgghhhii/gggihgih", "jj"},  // 192
     {"fgghhhii/gihghi", "fh"},  // -15
     {"fgghhhij/fhfihg", "hi"},  // -117
+    {"fgghhhij/fhfihghi", "ii"},  // 185
+    {"fggihfhghh/figgghig", "he"},  // -275
+    {"fggihfhghh/fjggghif", "he"},  // -132
+    {"fggihfhghh/fjghhiih", "jg"},  // -20972
+    {"fggihfhh/figfgggh", "hg"},  // 20965
     {"fggihfhh/figggh", "ig"},  // -145
+    {"fggihfhh/figgghhg", "if"},  // 256
+    {"fggihfhh/figgghig", "hg"},  // 188
     {"fggihfhh/fjgggh", "if"},  // -124
+    {"fggihfhh/fjggghhe", "hj"},  // 305
+    {"fggihfhh/fjggghif", "hg"},  // 212
+    {"fggihfhhhj/fhggghhg", "if"},  // 33
+    {"fggihfhhhj/fhggghig", "hi"},  // -40
+    {"fggihfhhhj/fjggghhe", "hi"},  // -203
+    {"fggihfhhig/fhgghgif", "fj"},  // -398
+    {"fggihfhhig/geghhiif", "fj"},  // -390
+    {"fggihfhhjg/figgghig", "if"},  // -41
+    {"fggihghh/fjggghhi", "he"},  // 377
     {"fggihghh/fjghhi", "gg"},  // -141
+    {"fggihghh/fjghhiih", "hf"},  // 802
+    {"fggihghhii/figgghig", "hf"},  // 221
     {"fggihh/figggh", "hf"},  // 259
     {"fggihh/fjgfgh", "ii"},  // 20959
     {"fggihh/fjgggh", "if"},  // 288
@@ -278,14 +781,34 @@ const BookEntry BOOK_ENTRIES[] = {
     {"fggihh/gfgh", "fj"},  // -138
     {"fggihh/gggh", "fi"},  // -104
     {"fggihh/ghhf", "fj"},  // -84
+    {"fggihhhiii/gggjhjih", "fi"},  // -168
+    {"fggihhhj/fhggghig", "hf"},  // 54
     {"fggihhhj/ggghig", "fh"},  // -37
     {"fggihhhj/ggigih", "ii"},  // -777
+    {"fggihhhj/ggigihii", "ij"},  // 453
+    {"fggihhhjih/fhghhiii", "ig"},  // 23
+    {"fggihhhjih/fjghhiii", "hg"},  // -12
+    {"fggihhif/fhgfgghi", "ie"},  // 149
+    {"fggihhif/fjgfgggh", "ge"},  // 392
     {"fggihhif/fjgggh", "hf"},  // -140
+    {"fggihhif/fjggghhe", "ii"},  // 317
+    {"fggihhif/fjggghhf", "ie"},  // 264
     {"fggihhif/gfgghi", "fh"},  // -110
+    {"fggihhif/gfgghiig", "jg"},  // 111
+    {"fggihhif/gfgghiih", "jg"},  // 271
     {"fggihhif/ggghhf", "ig"},  // -108
+    {"fggihhif/ggghhfie", "fh"},  // 446
+    {"fggihhif/ggghhfig", "ge"},  // 249
+    {"fggihhifii/fjggghhe", "ij"},  // -299
+    {"fggihhih/fjghhfhi", "jj"},  // 883
     {"fggihhih/fjghhi", "hf"},  // -156
+    {"fggihhih/fjghhiig", "ff"},  // 20971
+    {"fggihhii/figgghig", "hg"},  // 47
     {"fggihhii/ggghig", "fi"},  // 40
+    {"fggihhji/eifhgghg", "dj"},  // 83
     {"fggihhji/fhgghg", "ei"},  // 50
+    {"fggihhji/fhgghgig", "jg"},  // 91
+    {"fggjhfhhjh/ggghgiig", "if"},  // 79
     {"fggjhh/eighhi", "gg"},  // 210
     {"fggjhh/fhghhi", "eg"},  // 244
     {"fggjhh/fhgi", "hg"},  // -34
@@ -297,7 +820,11 @@ const BookEntry BOOK_ENTRIES[] = {
     {"fggjhh/gihgih", "fi"},  // 238
     {"fggjhh/gihjih", "fh"},  // 125
     {"fggjhh/giih", "hg"},  // -33
+    {"fggjhhif/eiggghhi", "gf"},  // 277
+    {"fggjhhif/ggghhfhi", "he"},  // 213
     {"fggjhhif/ggghhi", "ei"},  // -40
+    {"fggjhhihjh/gggihgkh", "gh"},  // -105
+    {"fghfhghh/ghhehiig", "ff"},  // 111
     {"fghfhghh/ghhiig", "he"},  // 8
     {"fghfhh/fhgg", "hg"},  // -106
     {"fghfhh/fhgghg", "if"},  // 262
@@ -306,11 +833,20 @@ const BookEntry BOOK_ENTRIES[] = {
     {"fghfhh/ghhghi", "ff"},  // 20969
     {"fghfhh/ghhi", "gi"},  // -154
     {"fghfhh/ghhiif", "ig"},  // 394
+    {"fghfhhhj/fhggghhg", "gi"},  // 63
     {"fghfhhhj/fhgghg", "gh"},  // 90
+    {"fghfhhhj/fhgghgif", "gh"},  // 17
+    {"fghfhhig/fhgghgif", "gi"},  // 292
     {"fghfhhig/fhggif", "jh"},  // -155
+    {"fghfhhig/fhggifjh", "hi"},  // 20965
+    {"fghfhhig/geghhiif", "gi"},  // 427
     {"fghfhhig/ghhiif", "ge"},  // -272
+    {"fghfhhih/fighhgig", "ej"},  // -53
     {"fghfhhih/ghhgig", "fi"},  // 80
+    {"fghfhhih/ghhgigkg", "jg"},  // 254
+    {"fghfhhjh/ggghgiig", "gj"},  // 80
     {"fghfhhjh/gggiig", "gh"},  // -15
+    {"fghfhhji/fhgggihg", "gh"},  // -42
     {"fghfhhji/fhgghg", "gi"},  // 65
     {"fghghh/fhgiii", "eg"},  // 298
     {"fghghh/gghfih", "ie"},  // 83
@@ -320,8 +856,13 @@ const BookEntry BOOK_ENTRIES[] = {
     {"fghghh/hfifih", "ig"},  // -47
     {"fghghh/hfigih", "if"},  // 10
     {"fghghh/hfih", "if"},  // 122
+    {"fghghhig/gghfifih", "jf"},  // -21
     {"fghghhig/hfifih", "gg"},  // 120
+    {"fghghhigih/ghhfhiji", "gg"},  // -20970
     {"fghghhih/ghhfhi", "ji"},  // -18
+    {"fghghhih/ghhfhiig", "gf"},  // 160
+    {"fghghhih/ghhfhiji", "ig"},  // 139
+    {"fghghhjg/ghhiiiij", "ig"},  // 52
     {"fghghhjg/ghhiij", "ii"},  // 78
     {"fghh/fhgg", "ei"},  // 237
     {"fghh/gfgh", "fi"},  // 216
@@ -351,8 +892,11 @@ const BookEntry BOOK_ENTRIES[] = {
     {"fghhhi/giihij", "fh"},  // 273
     {"fghhhi/gjhjih", "ij"},  // 208
     {"fghhhi/gjih", "hj"},  // -56
+    {"fghhhihj/gghkigih", "if"},  // 224
     {"fghhhihj/ggigih", "hk"},  // -93
+    {"fghhhiii/gggjhjih", "gi"},  // 302
     {"fghhhiii/gjhjih", "ij"},  // -58
+    {"fghhhiii/gjhjihij", "jj"},  // 170
     {"fghhhj/fhgghg", "ei"},  // 13
     {"fghhhj/fjgghg", "gf"},  // 183
     {"fghhhj/ggghig", "fh"},  // 124
@@ -360,7 +904,10 @@ const BookEntry BOOK_ENTRIES[] = {
     {"fghhhj/gghiig", "gj"},  // 153
     {"fghhhj/ggig", "gh"},  // -51
     {"fghhhj/ggigih", "ii"},  // 233
+    {"fghhhjih/fhghhiii", "gi"},  // 91
+    {"fghhhjih/ghgihiii", "fi"},  // 94
     {"fghhhjih/ghhiii", "gi"},  // -19
+    {"fghhhjii/gghgigih", "ji"},  // 377
     {"fghhhjii/ggigih", "hg"},  // -311
     {"fghhih/gjii", "jh"},  // -256
     {"fghhih/gjiijh", "eh"},  // 592
@@ -369,9 +916,17 @@ const BookEntry BOOK_ENTRIES[] = {
     {"fghhii/gghg", "fh"},  // 11
     {"fghhji/fhgghg", "hf"},  // 58
     {"fghhji/gghg", "fh"},  // 140
+    {"fhgghfhh/eiffhgig", "jh"},  // 165
+    {"fhgghfhh/eighgiii", "hi"},  // 20967
     {"fhgghfhh/eigiii", "gh"},  // -219
+    {"fhgghfhh/eihgigii", "ff"},  // 20973
     {"fhgghfhh/ffghgi", "ie"},  // -104
     {"fhgghfhh/ghgiii", "ie"},  // -39
+    {"fhgghfhhhi/fggihgii", "ie"},  // -320
+    {"fhgghfhhhi/gfgihgii", "ie"},  // -41
+    {"fhgghfhhhi/ghgihgii", "ie"},  // 13
+    {"fhgghfhhhi/gihgihii", "ie"},  // 78
+    {"fhgghfhhhj/ffghgiie", "hi"},  // -101
     {"fhgghh/eheigi", "ff"},  // 20973
     {"fhgghh/ehgi", "ei"},  // -224
     {"fhgghh/eigihg", "fi"},  // 278
@@ -396,36 +951,72 @@ const BookEntry BOOK_ENTRIES[] = {
     {"fhgghh/giii", "ei"},  // -91
     {"fhgghh/gjhi", "ii"},  // -173
     {"fhgghh/gjhiii", "ih"},  // 20955
+    {"fhgghhhi/ehghgihg", "ii"},  // 20965
     {"fhgghhhi/ehgihg", "ih"},  // -260
+    {"fhgghhhi/ehgihgih", "hj"},  // 219
+    {"fhgghhhi/ehgihgii", "ff"},  // 334
+    {"fhgghhhi/eigihgii", "ff"},  // 340
     {"fhgghhhi/eigiii", "hg"},  // -99
+    {"fhgghhhi/ffghgigj", "gk"},  // 169
+    {"fhgghhhi/ffghgihg", "fi"},  // 116
     {"fhgghhhi/fgghhf", "hj"},  // -213
+    {"fhgghhhi/fgghhfhj", "ei"},  // 299
+    {"fhgghhhi/fggihfii", "eh"},  // 301
     {"fhgghhhi/fggiii", "hf"},  // -168
     {"fhgghhhi/ghgigj", "ff"},  // 24
     {"fhgghhhi/ghgihg", "ff"},  // 8
+    {"fhgghhhi/ghgihgii", "ei"},  // 283
+    {"fhgghhhi/gihgihii", "gf"},  // 319
     {"fhgghhhi/gihgii", "ih"},  // -19
+    {"fhgghhhihj/ehgihgih", "gf"},  // -220
+    {"fhgghhhihj/gihgigii", "ih"},  // -207
+    {"fhgghhhiih/ffgjhgjh", "gi"},  // -46
+    {"fhgghhhiii/fgghhfhj", "jj"},  // -90
+    {"fhgghhhiii/ghgihghj", "ff"},  // -48
+    {"fhgghhhiii/gihghjih", "ff"},  // -87
+    {"fhgghhhjii/ffghgihf", "if"},  // -63
+    {"fhgghhih/ghhiigii", "hf"},  // 117
     {"fhgghhih/hiigii", "gh"},  // 5
     {"fhgghhii/eigihg", "jj"},  // -20968
+    {"fhgghhii/ffghgihf", "hj"},  // 113
     {"fhgghhii/ghgihf", "ff"},  // -59
+    {"fhghhfhh/gggiihii", "ig"},  // 254
     {"fhghhfhh/gggiii", "ih"},  // -31
+    {"fhghhghhii/gghfhiig", "ih"},  // -126
     {"fhghhh/gghi", "ih"},  // 5
     {"fhghhh/gghiih", "gj"},  // 130
     {"fhhfhh/gggiii", "gh"},  // 195
     {"fhhfhh/ghgiii", "gg"},  // 167
     {"fhhfhh/ghigii", "gg"},  // 20967
     {"fhhfhh/giii", "gh"},  // -45
+    {"fhhfhhhi/fggihgii", "gg"},  // 160
+    {"fhhfhhhi/gfgihgii", "ih"},  // 181
+    {"fhhfhhhi/gggihjih", "fg"},  // 148
+    {"fhhfhhhi/ghgihgii", "gg"},  // 98
     {"fhhfhhhi/gihgii", "gf"},  // -40
     {"fhhfhhhi/gihjih", "gg"},  // -5
+    {"fhhfhhhi/gihjihii", "fg"},  // 580
     {"fhhfhhhi/gihjii", "ih"},  // -241
+    {"fhhfhhhiih/fgghigii", "hg"},  // -77
     {"fhhghh/ehgghi", "gi"},  // 247
     {"fhhghh/gfgggh", "ge"},  // 130
     {"fhhghh/gggh", "hi"},  // -34
     {"fhhghh/ggghhi", "gi"},  // 130
     {"fhhghh/ggghig", "gf"},  // 173
     {"fhhghh/gghi", "gh"},  // -10
+    {"fhhghhhi/ggghhjig", "gf"},  // 219
     {"fhhghhhi/ggghig", "hj"},  // -68
+    {"fhhghhhiig/gihfihii", "fg"},  // -83
+    {"fhhghhhiih/ghigiijg", "hj"},  // 59
+    {"fhhghhig/ggghhfhi", "gi"},  // 159
     {"fhhghhig/gghfhi", "ih"},  // -4
+    {"fhhghhig/gghfhiih", "gi"},  // 169
+    {"fhhghhih/ggghhfhi", "gf"},  // 211
     {"fhhghhih/gghfhi", "gh"},  // -54
+    {"fhhghhih/ghhiigii", "ji"},  // 54
     {"fhhghhih/ghigii", "hi"},  // 113
+    {"fhhghhih/ghigiiji", "hi"},  // 61
+    {"fhhghhii/gghjigih", "hi"},  // 253
     {"fhhghhii/ggigih", "hj"},  // -48
     {"fhhh/ehgg", "gi"},  // 339
     {"fhhh/fggh", "gg"},  // 253
@@ -452,10 +1043,16 @@ const BookEntry BOOK_ENTRIES[] = {
     {"fhhhih/hgjh", "ii"},  // -30
     {"fhhhih/igii", "gh"},  // -15
     {"fhhhih/igiijh", "hf"},  // 231
+    {"ggghgihh/gfhiigii", "ih"},  // 103
     {"ggghgihh/hgigii", "gj"},  // -1
+    {"ggghgihhih/gfhiigii", "fh"},  // 23
     {"ggghhh/fhgiih", "hj"},  // 191
     {"ggghhh/fhih", "gi"},  // -53
+    {"ggghhhih/fhhiigii", "ji"},  // 161
     {"ggghhhih/hiigii", "fh"},  // -35
+    {"ggghhhii/ffhiihjj", "fh"},  // 20969
+    {"ggghhhii/fhgihijj", "ff"},  // 377
+    {"ggghhhii/fhhiigjj", "gf"},  // 535
     {"ggghhhii/fhhijj", "gi"},  // -348
     {"ggghhhii/hiihjj", "ff"},  // -84
     {"gggihh/hgig", "ii"},  // 100
@@ -479,6 +1076,9 @@ const BookEntry BOOK_ENTRIES[] = {
     {"gghhhi/giih", "ii"},  // -18
     {"gghhhi/giihii", "ij"},  // 168
     {"gghhhiih/ffghhj", "jg"},  // -53
+    {"gghhhiih/ffghhjjg", "hf"},  // 254
+    {"gghhhiih/fhgihghj", "ik"},  // 263
+    {"gghhhiih/ghigiijh", "hj"},  // 303
     {"gghhhiih/ghigjh", "hf"},  // -119
     {"gghhii/fffhgh", "ij"},  // 20969
     {"gghhii/fffihg", "ih"},  // 20969

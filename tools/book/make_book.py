@@ -233,7 +233,7 @@ def main(argv=None):
     p.add_argument("--ms", type=int, default=12000, help="search time per position (default 12000)")
     p.add_argument("--k", type=int, default=3, help="principal variations per search (default 3)")
     p.add_argument("--margin", type=int, default=50, help="score margin of a followed reply (default 50)")
-    p.add_argument("--max-stones", type=int, default=7, help="largest position searched or emitted (default 7)")
+    p.add_argument("--max-stones", type=int, default=9, help="largest position searched or emitted (default 9)")
     p.add_argument("--level-cap", type=int, default=300, help="positions per level beyond the openings")
     p.add_argument("--jobs", type=int, default=1)
     p.add_argument("--records", default=RECORDS, help="the record file (default: %(default)s)")
