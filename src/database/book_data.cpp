@@ -6,101 +6,294 @@
 namespace tavlik {
 
 const BookEntry BOOK_ENTRIES[] = {
+    {"cgegfffhfihh/dheifjghhg", "dg"},  // -271
+    {"chegfggggjhh/dhehfhghhi", "hg"},  // -189
+    {"deeffgfhgihh/egehgghiig", "cd"},  // -256
+    {"deegfhfigfhh/effgggghhf", "hj"},  // -177
+    {"dfdhegffgfhh/effggghgif", "ci"},  // -51
+    {"dfdhfgfigghh/egfhghgjhg", "dg"},  // -203
+    {"dfeffigfgghh/egfhghhgii", "ff"},  // -236
+    {"dfegejfhgihh/cefjghhghj", "eh"},  // -348
+    {"dfegfffhghhh/ehfggeggie", "gi"},  // 116
+    {"dfegffgfhh/effggghgif", "dh"},  // 171
     {"dfegffgfhh/fggghgif", "ef"},  // -22
+    {"dfegfgfigihh/fjggghhfhj", "fh"},  // -217
+    {"dfegfhgghhif/fffighhgig", "ce"},  // -274
+    {"dfegfhgihh/cefjghhghj", "ej"},  // 291
     {"dfegfhgihh/fjghhghj", "ce"},  // -86
+    {"dffefggehhif/ffgfghhfig", "ee"},  // -120
+    {"dffffhgfghhh/ehgggihgih", "ef"},  // 113
+    {"dffffhgfhghh/ehfggghfih", "eg"},  // 93
+    {"dfffgghhihji/ghhghiigii", "ef"},  // 30
+    {"dfffghhfhhig/egfhgggihg", "gf"},  // 127
+    {"dffigghhikjg/egfhgihiij", "ff"},  // 86
     {"dffigghhjg/egfhgihi", "ij"},  // 49
+    {"dffigghhjg/egfhgihiij", "ik"},  // 24
+    {"dffjghhhhiik/egfhgigjhj", "fg"},  // 191
+    {"dgehgfghhhig/fggghgihjf", "dh"},  // -237
+    {"dgfefgfigjhh/ffgfgghgih", "eh"},  // -20968
+    {"dgfhgfghhhig/ehfigghgjf", "jh"},  // -115
+    {"dhegfefigfhh/ehfffhgihg", "de"},  // -127
+    {"dhegfgfigfhh/fhggghhehi", "ei"},  // -346
+    {"dhegfgfighhh/ehfhgihghj", "dg"},  // -291
+    {"dhegfgfigjhh/ehfhghgihj", "gg"},  // -140
+    {"dhegfggjhhii/ehfhgihijj", "dg"},  // -321
+    {"dhegfigfgghh/chefehfhgi", "fe"},  // -333
+    {"dhegfigfhh/effgfhghhg", "hi"},  // 298
     {"dhegfigfhh/effhghhg", "fg"},  // -147
+    {"dhegfigfhh/ehfffhgihg", "fe"},  // 214
     {"dhegfigfhh/ehfhgihg", "ff"},  // -89
+    {"dhegfigfhhhi/effgfhghhg", "ei"},  // -310
+    {"dhegfigfhhig/ehfggghgjf", "ff"},  // -262
+    {"dhegfigghh/chefehfhgi", "gf"},  // 347
     {"dhegfigghh/chehfhgi", "ef"},  // -132
+    {"dhegfigjhhig/ehfhgihiih", "ff"},  // 41
+    {"dhfgfigfghhh/egfhgghghi", "di"},  // 7
+    {"dhfgfigghh/egfhghgjhg", "df"},  // 342
     {"dhfgfigghh/fhghgjhg", "eg"},  // -82
+    {"eeegfggghhif/ffgeghhgii", "fh"},  // -154
+    {"eeehfffggfhh/feggghheig", "eg"},  // -20972
+    {"eeeifigfgghh/egffghhgii", "dh"},  // -151
+    {"eefffggfhh/efehgggihg", "he"},  // 326
     {"eefffggfhh/efehgihg", "gg"},  // -26
+    {"eefggghhif/ffgeghhgii", "eg"},  // 275
     {"eefggghhif/geghhgii", "ff"},  // -234
+    {"efegehfigfhh/dhffghgihg", "ei"},  // -20980
+    {"efegehfigjhh/dgfgggghhi", "ei"},  // -159
+    {"efegfefigfhh/fffgfhgihg", "dg"},  // -134
+    {"efegfefigghh/ehffghgihf", "dg"},  // -73
+    {"efegffgfhhig/dffggghgjf", "hf"},  // -175
+    {"efegffgfhhig/dhfggghgjf", "df"},  // -167
+    {"efegfgfigghh/eeffghgigj", "hg"},  // -189
+    {"efegfgfigghh/ehffghgihe", "hg"},  // 1
+    {"efegfgghhfhh/defhgggihg", "ge"},  // -143
+    {"efegfhfigghh/eiffghgihi", "dg"},  // -26
+    {"efegfhgghh/eiffghgihi", "fi"},  // 180
     {"efegfhgghh/eiffghhi", "gi"},  // 24
     {"efegfigehh/fgfhgihd", "hf"},  // -294
+    {"efegfigehh/fgfhgihdhf", "eh"},  // 20959
+    {"efegfigfgghh/ehfgghgihf", "fe"},  // -64
+    {"efegfigfhh/dhffghgihg", "eh"},  // 763
     {"efegfigfhh/dhghgihg", "ff"},  // -304
+    {"efegfigfhh/fffgfhgihg", "fd"},  // 233
     {"efegfigfhh/fgfhgihg", "ff"},  // -280
+    {"efegfigggkhh/eeffghgigj", "fg"},  // -179
+    {"efegfigghh/eeffghgigj", "gk"},  // 294
     {"efegfigghh/ehffghgi", "he"},  // -28
+    {"efegfigghh/ehffghgihe", "fg"},  // 133
+    {"efegfigghh/ehffghgihf", "fe"},  // 171
     {"efegfigghh/ehghgihf", "ff"},  // -89
     {"efegfigghh/ffghgigj", "ee"},  // -164
     {"efegfighhh/fhgggihj", "eh"},  // -20972
     {"efegfihh/ehffghgi", "gg"},  // 109
     {"efegfihh/ehghgi", "ff"},  // -50
     {"efegfihh/ehghgihf", "gg"},  // 185
+    {"efeggehehhif/dgffgfhfig", "fe"},  // -588
+    {"efeggehhif/dgffgfhfig", "he"},  // 300
     {"efeggehhif/ffgfhfig", "dg"},  // -76
+    {"efeggfgghhhi/fhgegihgii", "eh"},  // -60
+    {"efegghgjhhji/fhgfgihgih", "ei"},  // 49
+    {"efehfhfigghh/fgghgihfii", "dg"},  // -110
+    {"efehgfhfhhig/ffgghgihjf", "fg"},  // -169
+    {"efeifffgghhh/defhgghgig", "fe"},  // 34
+    {"efeiffgfhhig/fggggihfhg", "ej"},  // 17
+    {"efeifgfighhh/ehfhgghfhi", "di"},  // -180
+    {"efeifhfigghh/fgghgigkhj", "hf"},  // -526
+    {"efeifhgghh/djegfgghii", "df"},  // 20971
     {"efeifhgghh/djfgghii", "eg"},  // -368
+    {"efeifigfgghh/fffgghhgii", "fh"},  // -202
+    {"effffgghhh/defhgghgig", "ei"},  // 36
     {"effffgghhh/fhgghgig", "de"},  // 65
+    {"effffhfigghh/eefgghgihj", "gf"},  // -159
+    {"effffhfigghh/fgghgihfii", "df"},  // -128
+    {"efffgfhhig/dffggghgjf", "eg"},  // 180
+    {"efffgfhhig/fggggihfhg", "ei"},  // 142
     {"efffgfhhig/fggggihg", "hf"},  // 1
     {"efffgfhhig/fggghgjf", "df"},  // -83
+    {"efffgghhihji/ghhghiigii", "fi"},  // -112
     {"effgfhgghh/ffghhiij", "eg"},  // -20964
     {"effgfhghhh/ehgghfhi", "ff"},  // -20972
+    {"effgfhgihh/egehgghiig", "de"},  // 371
     {"effgfhgihh/ehgghiig", "eg"},  // -158
+    {"effggegghhif/egffhehgig", "gh"},  // -19
+    {"effggegghhif/fffhhehfig", "gh"},  // -174
+    {"effggegghhif/ffhehgigkg", "dg"},  // -197
+    {"effggeghhfhh/defhgggihg", "gf"},  // -245
+    {"effggehhifjg/fhhehgigkg", "gh"},  // -258
+    {"effggfgkhhii/gggigjhgjg", "hi"},  // -487
+    {"effggfhhiejg/gghgidihje", "hc"},  // -252
+    {"effggfhhii/gggigjhgjg", "gk"},  // 293
     {"effggfhhii/gggihgjg", "gj"},  // -604
+    {"effgghhfhh/defhgggihg", "eg"},  // 306
     {"effgghhfhh/fhgggihg", "de"},  // -110
+    {"effgghhfhhhi/fhgghgihij", "de"},  // -175
     {"effgghhh/ehgghf", "hi"},  // -749
     {"effgghhh/ehgghfhi", "fh"},  // 334
+    {"effhfigegjhh/fffgghgihj", "dg"},  // -136
+    {"effhfigehh/fffgghgihj", "gj"},  // 243
     {"effhfigehh/fffggihj", "gh"},  // -132
+    {"effhfigfgjhh/fgggghgihj", "eh"},  // -143
+    {"effhfigfhh/fgggghgihj", "gj"},  // 264
     {"effhfigfhh/fggggihj", "gh"},  // -218
+    {"effhfigfhhig/fggihgihii", "ff"},  // -191
+    {"effhfigghfhh/fgghgiieii", "eh"},  // -26
+    {"effhfigghh/fgghgigkhj", "ei"},  // 352
     {"effhfigghh/fgghgihj", "gk"},  // -199
     {"effhfihh/fffggihj", "ge"},  // 265
     {"effhfihh/fggggihj", "gf"},  // 266
     {"effhfihh/fgghgihj", "gg"},  // 217
     {"effhfihh/fggihj", "ff"},  // -111
+    {"effhgfgjhhii/fggggihiij", "hk"},  // -53
     {"effhgghh/eiffghhi", "eg"},  // 155
     {"effhgghh/ffghhi", "ei"},  // -45
     {"effhgghh/ffghhiij", "fg"},  // 247
+    {"effhhghhhiii/figghjigih", "gf"},  // -37
+    {"effigfgghh/egfhghhgii", "df"},  // 327
+    {"effigfgghh/fffgghhgii", "ei"},  // 350
     {"effigfgghh/fgghhgii", "ff"},  // -212
     {"effigfgghh/fhghhgii", "eg"},  // -170
+    {"effigfgjhghh/fjggghhiih", "ij"},  // -285
+    {"effigfgjhhig/fggggihiih", "dg"},  // -158
+    {"effigfgjhhjf/ehfgghgihi", "dh"},  // 229
+    {"effigfhfhhig/fggihgifii", "ge"},  // 15
+    {"effigfhfhhig/fhgghghiif", "fd"},  // -313
+    {"effigghfhhih/ffghhghiig", "eg"},  // 136
     {"effigghh/fffgghgi", "hj"},  // 196
     {"effigghh/fgghgi", "ff"},  // -92
     {"effigghhhj/fffgghgi", "hk"},  // -68
+    {"effigghhhj/fffgghgihk", "ij"},  // 167
+    {"effigghhhjij/fffgghgihk", "gj"},  // -55
+    {"effigghhhjij/fgghgihijj", "ih"},  // -152
+    {"effigihhihjh/fgghhjigii", "hk"},  // -55
+    {"effigjhhhjjf/fgghgihiik", "ki"},  // 313
+    {"effigjhhjf/ehfgghgihi", "gf"},  // -138
     {"effigjhhjf/fgghgihi", "eh"},  // 184
+    {"effigjhhjf/fgghgihiik", "hj"},  // -116
     {"effihhhjih/fgghhiii", "ji"},  // 120
+    {"effihhhjih/fgghhiiiji", "ki"},  // 32
+    {"effihhhjihki/fgghhiiiji", "gg"},  // 81
+    {"efgegfgghhif/fgghhfhiig", "gd"},  // -130
+    {"efgegghhif/egffhehgig", "fg"},  // 150
+    {"efgegghhif/fffhhehfig", "fg"},  // 273
     {"efgegghhif/ffhehfig", "fh"},  // -63
     {"efgegghhif/ffhehgig", "eg"},  // -37
+    {"efgfghhfhhih/fhhgifigii", "fg"},  // -29
+    {"efgfhfhhig/ffgghgihjf", "eh"},  // 416
     {"efgfhfhhig/gghgihjf", "ff"},  // -595
     {"efgfhhiejg/gghgidih", "je"},  // -155
+    {"efgfhhiejg/gghgidihje", "fg"},  // 266
+    {"efgfhhifjg/fffgggghhi", "gd"},  // 278
     {"efgfhhifjg/fgggghhi", "ff"},  // -176
+    {"efggghgihhih/fhgjhgigii", "ge"},  // -35
+    {"efggghhhhjii/fhgihgihjj", "ff"},  // -54
+    {"efhfhhifihjg/ghhgigiijf", "ff"},  // -77
+    {"egeheiffgihh/dhfgfhggig", "ef"},  // 66
+    {"egeheifhhghh/fighgihfig", "ef"},  // -240
+    {"egehffghhfhh/fgfhgeggie", "hg"},  // 42
+    {"egehffghhh/fgfhgeggie", "hf"},  // 66
     {"egehffghhh/fggeggie", "fh"},  // 54
+    {"egehfgfihfhh/eifhgggiih", "gf"},  // -228
+    {"egehfgfihh/eifhgggiih", "hf"},  // 311
     {"egehfgfihh/fhgggiih", "ei"},  // -165
+    {"egehfgghgjhh/fhgggihghj", "ef"},  // -94
+    {"egehfhgihghh/figgghhfig", "df"},  // -63
+    {"egehfigjhh/dgfgggghhi", "ef"},  // 212
     {"egehfigjhh/dgfggghi", "gh"},  // -190
+    {"egehfjgghhhi/fffhfigihj", "gf"},  // 79
+    {"egehfjghhhhi/fgfhfigihj", "ei"},  // 79
+    {"egehfjghhhii/fhfigigjjj", "ik"},  // 6
+    {"egeifffigihh/dhfgfhggig", "hi"},  // 106
+    {"egeiffgfgihh/fgfhfjgghf", "eh"},  // 107
+    {"egeiffgihh/dhfgfhggig", "fi"},  // 8
     {"egeiffgihh/fgfhggig", "dh"},  // 64
+    {"egeiffgihhjg/fgfhgghgig", "eh"},  // -15
+    {"egeifggegjhh/ehfhfjghhi", "ff"},  // -151
+    {"egeifggjhh/ehfhfjghhi", "ge"},  // 238
     {"egeifggjhh/fhfjghhi", "eh"},  // -198
+    {"egeifggjhhii/fhgggihihk", "eh"},  // -288
+    {"egeifggjhhii/figggihjih", "dh"},  // -63
+    {"egeifhhghh/fighgihfig", "eh"},  // 362
     {"egeifhhghh/fighgiig", "hf"},  // -220
+    {"egeighhghhii/fhgihfhjih", "ie"},  // -561
+    {"egfffggegihh/feggghhgig", "dh"},  // 116
+    {"egfffggghhhi/dhfhgihgih", "ee"},  // -205
+    {"egfffgghhhii/figggihghi", "ei"},  // -20968
     {"egfffghh/dhfhgihg", "gf"},  // 20971
     {"egfffghh/fhgihg", "dh"},  // -178
+    {"egfffghhhi/dhfhgihgih", "gg"},  // 287
     {"egfffghhhi/fhgihgih", "dh"},  // -62
+    {"egfffhfigjhh/fjggghgihg", "fg"},  // -120
+    {"egfffhfihh/dheifjghhg", "cg"},  // 428
     {"egfffhfihh/eifjghhg", "dh"},  // -399
+    {"egfffhfihh/fjggghgihg", "gj"},  // 127
     {"egfffhfihh/fjggghhg", "gi"},  // -20
+    {"egfffhgfghhh/ehgggihgih", "ef"},  // -10
+    {"egfffhgfhhig/effggeggjf", "gh"},  // 7
+    {"egfffhghhh/ehfggeggie", "df"},  // 144
     {"egfffhghhh/fggeggie", "eh"},  // 124
     {"egfffhgihh/ggghhjig", "hg"},  // 20971
     {"egfffhhh/ghigih", "ii"},  // -20958
+    {"egfffigfhh/dhehghgihg", "fh"},  // 20977
+    {"egfffigfhh/ehgeghgihg", "ef"},  // 20981
     {"egfffigfhh/ehghgihg", "ge"},  // -224
+    {"egfffigfhh/eifhggghhg", "hf"},  // 20971
     {"egfffigfhh/eifhghhg", "gg"},  // -214
+    {"egfffigfhhig/efggghgihg", "dh"},  // 53
+    {"egfffigfhhig/ggghgihgif", "dh"},  // -17
+    {"egfffigghfhh/eeehfgghgi", "hi"},  // -101
+    {"egfffigghh/eeehfgghgi", "hf"},  // 232
     {"egfffigghh/ehfgghgi", "ee"},  // -180
+    {"egfffighhhig/fggegggiih", "gf"},  // 25
+    {"egfffjgfhhig/effggghgjf", "gi"},  // -72
+    {"egfffjghhhhi/fhgfgigjhg", "ge"},  // -72
+    {"egffgfghhfhh/fgfhgegghe", "if"},  // 31
+    {"egffgfghhhig/dhgggihgih", "hf"},  // 85
+    {"egffgfghhhig/effggghgjf", "dh"},  // -74
     {"egffgfgihh/fgfhfjgg", "hf"},  // 119
+    {"egffgfgihh/fgfhfjgghf", "ei"},  // -78
+    {"egffgfhfhhig/dhggghgihg", "if"},  // 60
     {"egffgfhh/effggghg", "ig"},  // 161
     {"egffgfhh/fggghg", "ef"},  // -60
     {"egffgfhh/fggghgif", "df"},  // 132
+    {"egffgfhhieif/fgfhgghfhg", "fj"},  // -147
+    {"egffgfhhif/fgfhgghfhg", "ie"},  // 318
     {"egffgfhhif/fgfhgghg", "hf"},  // -226
+    {"egffgfhhig/dhfggghgjf", "ef"},  // 157
+    {"egffgfhhig/dhggghgihg", "hf"},  // 35
+    {"egffgfhhig/effggeggjf", "fh"},  // 101
     {"egffgfhhig/effggghg", "jf"},  // -88
+    {"egffgfhhig/effggghgjf", "fj"},  // 147
+    {"egffgfhhig/efggghgihg", "fi"},  // 39
     {"egffgfhhig/fggeggjf", "ef"},  // -39
     {"egffgfhhig/fggghgjf", "ef"},  // -109
     {"egffgfhhig/ggghgihg", "ef"},  // 68
+    {"egffgfhhig/ggghgihgif", "fi"},  // 118
     {"egffgfhhig/gggihgif", "gh"},  // -41
+    {"egffggghgjhh/fgfhgihgii", "ee"},  // 30
+    {"egffggghhhii/eefhgihijj", "hg"},  // -275
+    {"egffgghfhhie/eeghhgigjd", "fh"},  // -268
+    {"egffghhehhig/fggegfggih", "jf"},  // 108
     {"egffghhfhh/fgfhgegg", "he"},  // 68
+    {"egffghhfhh/fgfhgegghe", "gf"},  // 35
     {"egffghhh/ehfggegg", "ih"},  // 54
     {"egffghhh/fgfhgegg", "hf"},  // 42
     {"egffghhh/fggegg", "ie"},  // 53
     {"egffghhh/fggeggie", "fh"},  // 36
     {"egffghhhig/dhgggihg", "ih"},  // 24
+    {"egffghhhig/dhgggihgih", "gf"},  // 59
     {"egffghhhig/fggegfgg", "ih"},  // 167
+    {"egffghhhig/fggegfggih", "he"},  // -51
     {"egffghhhig/fggegggi", "ih"},  // 62
+    {"egffghhhig/fggegggiih", "fi"},  // 94
+    {"egffghhhigih/ehfggeggjh", "gf"},  // 88
     {"egffghhhih/ehfggegg", "jh"},  // 85
+    {"egffghhhih/ehfggeggjh", "ig"},  // 56
     {"egffgihh/fgfhfjgg", "gf"},  // 16
     {"egffgihh/fgfhggig", "ei"},  // 10
     {"egffgihh/fgfjgg", "fh"},  // 81
     {"egffgihh/fggghgig", "jg"},  // 316
     {"egffgihh/fgggig", "fh"},  // 25
+    {"egffgihhjg/fgfhgghgig", "ei"},  // 123
     {"egffgihhjg/fggghgig", "fh"},  // -47
     {"egffhh/fggegg", "gh"},  // 76
     {"egffhh/fggg", "ge"},  // 70
@@ -111,55 +304,121 @@ const BookEntry BOOK_ENTRIES[] = {
     {"egffhhig/fggeggjf", "gf"},  // 131
     {"egffhhig/ggghgihg", "gf"},  // 43
     {"egffhhig/gggihg", "gh"},  // 70
+    {"egfgfhfigihh/dffjggghhf", "ei"},  // -247
+    {"egfgfhfigihh/eifjggghhf", "df"},  // -297
+    {"egfgfhfigjhh/ffggghgihi", "gf"},  // -42
+    {"egfgfhfihh/ffggghgihi", "gj"},  // 134
     {"egfgfhfihh/ffghgihi", "gg"},  // -54
+    {"egfgfhgihghh/fifjggghhf", "df"},  // -75
+    {"egfgfhgihh/dffiggghhi", "ig"},  // 313
+    {"egfgfhgihh/dffjggghhf", "fi"},  // 283
     {"egfgfhgihh/figgghhi", "df"},  // -448
     {"egfgfhgihh/fjggghhf", "df"},  // -130
+    {"egfgfhgihhif/figfghigii", "df"},  // -170
+    {"egfgfhgihhig/dffiggghhi", "jf"},  // -246
     {"egfgfhhh/ffghgihi", "fi"},  // 143
     {"egfgfhhh/ffghhi", "gi"},  // -51
     {"egfgfhhh/ghifigih", "ii"},  // 537
     {"egfgfhhh/ghigih", "if"},  // -257
     {"egfgfhhh/ghigii", "fi"},  // -20968
+    {"egfgfhhhii/ggghifigih", "fi"},  // 20961
     {"egfgfhhhii/ghifigih", "gg"},  // -232
+    {"egfgfigegjhh/ehgfggghgi", "hf"},  // 10
+    {"egfgfigfhfhh/ehfhggghhi", "he"},  // -155
+    {"egfgfigfhfhh/ehfhgggiih", "if"},  // -28
+    {"egfgfigfhh/dgdhfhghhi", "ig"},  // 333
+    {"egfgfigfhh/dgehfhghhi", "ig"},  // 351
     {"egfgfigfhh/dgfhghhi", "eh"},  // -225
+    {"egfgfigfhh/ehfhggghhi", "hf"},  // 289
+    {"egfgfigfhh/ehfhgggiih", "hf"},  // 167
+    {"egfgfigfhh/fhggghhehi", "dh"},  // 433
     {"egfgfigfhh/fhggghhi", "eh"},  // -142
     {"egfgfigfhh/fhgggiih", "eh"},  // -71
     {"egfgfigfhh/fhghhehi", "gg"},  // -989
+    {"egfgfigfhhig/dgdhfhghhi", "di"},  // -311
+    {"egfgfigfhhig/dgehfhghhi", "if"},  // -269
+    {"egfgfigghfhh/dgffghgihj", "hg"},  // -212
+    {"egfgfigghh/dgfffhghhf", "ii"},  // 316
+    {"egfgfigghh/dgffghgihj", "hf"},  // 280
     {"egfgfigghh/fffhghhf", "dg"},  // -328
     {"egfgfigghh/ffghgihj", "dg"},  // -238
+    {"egfgfigghh/fhgfgihgih", "fe"},  // 252
     {"egfgfigghh/fhgihgih", "gf"},  // -117
+    {"egfgfigghhii/dgfffhghhf", "ef"},  // -375
+    {"egfgfighhh/ehfhgihghj", "dh"},  // 214
     {"egfgfighhh/ehfhgihj", "hg"},  // -178
+    {"egfgfigihh/dgfhgfghhi", "fj"},  // 20979
+    {"egfgfigihh/eifjggghhf", "fh"},  // 243
     {"egfgfigihh/fhgfghhi", "dg"},  // -47
     {"egfgfigihh/fjggghhf", "ei"},  // -100
+    {"egfgfigihh/fjggghhfhj", "df"},  // 230
+    {"egfgfigjhh/ehfhghgihj", "dh"},  // 168
+    {"egfgfigjhh/ehgfggghgi", "ge"},  // 115
     {"egfgfigjhh/ehgfghgi", "gg"},  // -97
     {"egfgfigjhh/fhghgihj", "eh"},  // -75
+    {"egfgfigjhhik/ehfhgihjih", "gg"},  // 96
+    {"egfgfihfhhig/dgfhggghhi", "ge"},  // -148
     {"egfgfihh/dgfhghhi", "gf"},  // 254
     {"egfgfihh/fhggghhi", "gf"},  // 281
     {"egfgfihh/fhgggiih", "gf"},  // 221
     {"egfgfihh/fhghhi", "dg"},  // -146
     {"egfgfihh/fhgiih", "gg"},  // -97
+    {"egfgfihhig/dgfhggghhi", "hf"},  // 353
     {"egfgfihhig/dgfhghhi", "gg"},  // -175
+    {"egfggfghhhii/fhgggihghi", "ih"},  // -6
+    {"egfggfghhhii/fhgihghijg", "ih"},  // -17
+    {"egfggfhehhih/feghhiidig", "ff"},  // -208
+    {"egfggfhfhhif/ffgehehgih", "ee"},  // -83
+    {"egfggggjhh/dhehfhghhi", "ch"},  // 314
+    {"egfggggjhh/dhfhghhghi", "eh"},  // 20963
     {"egfggggjhh/dhfhghhi", "eh"},  // -411
+    {"egfggihghh/fifjggghhf", "fh"},  // 184
     {"egfggihghh/fifjghhf", "gg"},  // -146
     {"egfggihh/fifjghhf", "hg"},  // 179
     {"egfggihh/fjggghhf", "fi"},  // 219
     {"egfggihh/fjghhf", "gg"},  // -153
     {"egfggjhh/dhfhghhi", "gg"},  // 348
     {"egfggjhh/fhghhi", "dh"},  // -85
+    {"egfggjhhifii/dgfhgihijj", "gg"},  // -173
+    {"egfggjhhii/dgfhgihijj", "if"},  // 370
+    {"egfggjhhii/ehfhgihijj", "dh"},  // 334
     {"egfggjhhii/fhgihijj", "dg"},  // -261
+    {"egfggjhhii/figggihjih", "ei"},  // 192
     {"egfggjhhii/figihjih", "gg"},  // -86
     {"egfghghh/fhgiii", "gg"},  // -20960
+    {"egfghghhifjh/efgehfigih", "dg"},  // 42
+    {"egfhfigfgjhh/ehfjggghhf", "ig"},  // -235
+    {"egfhfigfhh/effgggghhf", "de"},  // 350
+    {"egfhfigfhh/fgggghgiig", "hi"},  // 74
     {"egfhfigfhh/fgggghhf", "ij"},  // -280
+    {"egfhfigfhh/fgggghhfij", "hi"},  // 419
     {"egfhfigfhh/ggghgiig", "fg"},  // 2
+    {"egfhfigfhhhi/fgggghgiig", "ih"},  // 111
+    {"egfhfigfhhhi/fgggghhfij", "gj"},  // -308
+    {"egfhfigfhhig/fgfjgghfih", "gi"},  // -132
+    {"egfhfigggkhh/eifjghhgii", "df"},  // 66
     {"egfhfigihh/ggghhjig", "ei"},  // -20964
     {"egfhfihh/ggghgiig", "gf"},  // 177
     {"egfhfihh/ggghig", "gi"},  // -39
+    {"egfhfjgihghh/dfggghhiig", "fk"},  // -125
+    {"egfhfjgihh/dfekggghhi", "gk"},  // 420
     {"egfhfjgihh/ekggghhi", "df"},  // -197
+    {"egfhgegihghh/fjgfggghhe", "hj"},  // 32
     {"egfhgfhhif/fffggghg", "jg"},  // -156
+    {"egfhgfhhif/fffggghgjg", "ig"},  // 228
+    {"egfhgfhhifig/fffggghgjg", "gi"},  // -177
+    {"egfhgghfhhif/gfhgieigii", "ei"},  // -230
     {"egfhgghh/fighhgig", "if"},  // 337
     {"egfhgghh/fighig", "hg"},  // -353
+    {"egfhgghhif/fffighhgig", "df"},  // 464
     {"egfhgghhif/fighhgig", "ff"},  // -210
+    {"egfhghhfhh/ehfggegghg", "ih"},  // 95
     {"egfhghhfhh/fggegghg", "eh"},  // -8
+    {"egfhghhfhhih/ehfggegghg", "jh"},  // -36
+    {"egfhgihghh/dffighhfhj", "ff"},  // 20969
+    {"egfhgihghh/dfggghhiig", "fj"},  // 177
     {"egfhgihghh/fighhfhj", "jh"},  // -216
+    {"egfhgihghh/fighhfhjjh", "ig"},  // 20969
     {"egfhgihghh/fighhjig", "hf"},  // -20970
     {"egfhgihghh/ggghhiig", "df"},  // -113
     {"egfhgihh/dffiggig", "jg"},  // 355
@@ -173,7 +432,12 @@ const BookEntry BOOK_ENTRIES[] = {
     {"egfhgihh/fjghhg", "df"},  // -273
     {"egfhgihh/fjghhghj", "df"},  // 460
     {"egfhgihhih/dffjgghi", "gh"},  // -20970
+    {"egfhgihhihjg/dffigghjig", "gh"},  // 25
     {"egfhgihhii/dffjghhg", "hj"},  // -215
+    {"egfhgihhii/dffjghhghj", "ij"},  // 280
+    {"egfhgihhiiij/dffjghhghj", "gg"},  // -239
+    {"egfhgihhiijj/dffjghhghj", "gg"},  // -329
+    {"egfhgihhjg/dffigghjig", "ih"},  // 391
     {"egfhgihhjg/dffiggig", "hj"},  // -163
     {"egfhhghh/fighgiig", "ei"},  // 300
     {"egfhhghh/fighig", "gi"},  // -113
@@ -181,16 +445,32 @@ const BookEntry BOOK_ENTRIES[] = {
     {"egfhhh/ghig", "ii"},  // -116
     {"egfhhh/ghigih", "ff"},  // 396
     {"egfhhh/ghigii", "fg"},  // 984
+    {"egfifjghhh/dhejgihiii", "fg"},  // 20969
     {"egfifjghhh/ejgihiii", "dh"},  // -238
+    {"egfifjghhhii/fhgggigjhk", "ei"},  // 134
     {"egfigehh/fffgfhgi", "fe"},  // 182
     {"egfigehh/fgfhgi", "ff"},  // -112
     {"egfigehh/fgfhgihd", "ef"},  // 361
+    {"egfigfgghghh/ehfffgfhgi", "ih"},  // -9
+    {"egfigfgghh/ehffghgigk", "fe"},  // 314
+    {"egfigfgghh/ehfgghgihf", "ef"},  // 134
     {"egfigfgghh/ehghgigk", "ff"},  // -203
     {"egfigfgghh/ehghgihf", "fg"},  // -123
+    {"egfigfgjhh/ehffghgihj", "ik"},  // 166
     {"egfigfgjhh/ehghgigk", "hf"},  // -209
+    {"egfigfgjhh/ehghgigkhf", "fe"},  // 431
+    {"egfigfgjhh/ehghgigkii", "ff"},  // 20969
     {"egfigfgjhh/ehghgihj", "ff"},  // -76
+    {"egfigfgjhh/fggggihiih", "ef"},  // 20971
     {"egfigfgjhh/fggghiih", "gi"},  // -213
+    {"egfigfgjhhig/ehfhgihiih", "hf"},  // -67
+    {"egfigfgjhhig/fffhgihiih", "eh"},  // -144
+    {"egfigfgjhhik/ehffghgihj", "ji"},  // -84
+    {"egfigfgjhhik/ehfgghgihj", "ch"},  // -37
+    {"egfigfgjhhik/ehggghgihj", "ji"},  // -49
     {"egfigfgkhh/ehffghgi", "ij"},  // -64
+    {"egfigfgkhh/ehffghgiij", "hi"},  // 245
+    {"egfigfgkhhhi/ehffghgiij", "hj"},  // -111
     {"egfigfhh/dgghgihg", "fk"},  // 272
     {"egfigfhh/dhghgihg", "ef"},  // 235
     {"egfigfhh/effhghhg", "dh"},  // 310
@@ -207,11 +487,16 @@ const BookEntry BOOK_ENTRIES[] = {
     {"egfigfhh/fgfhgihg", "ef"},  // 255
     {"egfigfhh/fhghhg", "ef"},  // -119
     {"egfigfhh/ghgihg", "eh"},  // -161
+    {"egfigfhhig/ehfggghgjf", "dh"},  // 400
     {"egfigfhhig/fffhgihi", "ih"},  // -91
+    {"egfigfhhig/fffhgihiih", "gj"},  // 271
     {"egfigfhhig/fggghgjf", "eh"},  // -301
+    {"egfigfhhig/fhgggihehg", "ei"},  // 408
     {"egfigfhhig/fhgggihg", "he"},  // -131
+    {"egfigghghh/ehfffgfhgi", "hi"},  // 175
     {"egfigghghh/ehfffhgi", "fg"},  // -91
     {"egfigghghh/ehfhgihf", "fg"},  // -20968
+    {"egfigghghhhi/ehfffgfhgi", "hf"},  // -59
     {"egfigghh/chehfhgi", "dh"},  // 234
     {"egfigghh/efgfghgi", "ff"},  // 20969
     {"egfigghh/efghgigj", "hf"},  // 20967
@@ -223,22 +508,34 @@ const BookEntry BOOK_ENTRIES[] = {
     {"egfigghh/ffghgigj", "ef"},  // 236
     {"egfigghh/gfghgi", "ef"},  // -94
     {"egfigghh/ghgigj", "ff"},  // -93
+    {"egfighgjhh/ehfhgihgii", "ij"},  // 89
     {"egfighgjhh/fhgihgii", "eh"},  // 48
+    {"egfighgjhhij/ehfhgihgii", "ji"},  // 54
+    {"egfighhfhhig/fhgggihiif", "ge"},  // -136
     {"egfighhghh/effhgihj", "if"},  // -20970
     {"egfighhghh/fhgggihj", "if"},  // -20964
     {"egfighhh/effhgihj", "hg"},  // 573
     {"egfighhh/fgfhgihj", "ff"},  // 20971
     {"egfighhh/fhgggihj", "ef"},  // 342
     {"egfighhh/fhgihj", "gg"},  // -300
+    {"egfighhhieig/fhgggihfhi", "ih"},  // -144
+    {"egfighhhig/fhgggihfhi", "ie"},  // 289
     {"egfighhhig/fhgggihi", "hf"},  // -133
     {"egfigjhfhh/fhfkgihi", "hk"},  // -5
+    {"egfigjhfhh/fhfkgihihk", "ij"},  // 52
+    {"egfigjhfhhij/fffhgihihj", "hk"},  // -50
+    {"egfigjhfhhij/fhfkgihihk", "ej"},  // 86
     {"egfigjhh/efgfghgi", "hk"},  // 20971
     {"egfigjhh/ehgfghgi", "fg"},  // 129
     {"egfigjhh/ehghgihj", "ik"},  // 185
     {"egfigjhh/gfghgi", "eh"},  // -21
     {"egfigjhh/ghgihj", "eh"},  // -81
+    {"egfigjhhig/ehfhgihiih", "dh"},  // 107
     {"egfigjhhig/fhgihiih", "eh"},  // -57
     {"egfigjhhij/fhgihghj", "hk"},  // -8
+    {"egfigjhhij/fhgihghjhk", "ik"},  // 41
+    {"egfigjhhik/ehfgghgihj", "gf"},  // 190
+    {"egfigjhhik/ehggghgihj", "gf"},  // 182
     {"egfigjhhik/ehghgihj", "fg"},  // -42
     {"egfihfhh/fhfkgihi", "gj"},  // 49
     {"egfihfhh/fhgihehj", "ef"},  // 20973
@@ -259,78 +556,166 @@ const BookEntry BOOK_ENTRIES[] = {
     {"egfihhig/fffhgihi", "gf"},  // 223
     {"egfihhig/fhgihi", "ih"},  // -11
     {"egfihhig/fhgihiih", "gj"},  // 194
+    {"egfjghgjhhii/fhgihihjih", "ei"},  // -32
+    {"egfjghhghhhi/fhgigjhfij", "hj"},  // 171
     {"egfjghhhhi/fhfigihj", "ik"},  // 146
+    {"egfjghhhhi/fhfigihjik", "jl"},  // -125
+    {"egfjghhhhi/fhgfgigjhg", "ff"},  // 174
     {"egfjghhhhi/fhgigjhg", "gf"},  // 73
+    {"egfjghhhii/fhgggigjhk", "fi"},  // 52
     {"egfjghhhii/fhgigjhk", "gg"},  // 220
+    {"eggfgghhhi/fhgegihgii", "ef"},  // 221
     {"eggfgghhhi/fhgihgii", "ge"},  // 9
+    {"eggfghhfhhig/ehgghgihjf", "hi"},  // 1
+    {"eggfghhfhhjh/fhgggihgif", "jg"},  // -54
+    {"eggfghhhigii/fhgggihgif", "hf"},  // 122
+    {"eggfhfhhifjg/fgfhgghgie", "ff"},  // -20972
+    {"eggfhfhhig/ffgegihgih", "ie"},  // 89
     {"eggfhfhhig/ffgehgih", "gi"},  // 21
+    {"eggfhfhhigjf/gggihgjhke", "if"},  // -25
+    {"eggfhfhhjgjh/fggggihgig", "if"},  // -4
     {"eggfhhif/fffggghg", "fh"},  // 288
     {"eggfhhif/fgfhgghg", "ff"},  // 241
     {"eggfhhif/fggghg", "ie"},  // -118
     {"eggfhhif/fggghgie", "jg"},  // 394
+    {"eggfhhifjg/fgfhgghgie", "hf"},  // 388
+    {"eggfhhifjg/fggghehgie", "fh"},  // 20965
     {"eggfhhifjg/fggghgie", "fh"},  // -318
+    {"eggghfhhif/gfhgieigii", "fh"},  // 309
     {"eggghfhhif/gfieigii", "hg"},  // -112
+    {"eggghghhhiig/ghgihfiijg", "fg"},  // 22
+    {"egghgihfhhig/fggegghgih", "fj"},  // -28
     {"egghgjhh/fhgihg", "ih"},  // 124
     {"egghgjhh/fhgihgih", "ji"},  // 12
     {"egghgjhh/fhgihgii", "fi"},  // 42
+    {"egghgjhhji/fhgfgihgih", "ef"},  // 66
     {"egghgjhhji/fhgihgih", "gf"},  // 89
     {"egghhfhh/fggegghg", "fh"},  // 147
     {"egghhfhh/fggghg", "ig"},  // -71
     {"egghhfhh/fggghgig", "jg"},  // 83
     {"egghhfhh/fggghgih", "ig"},  // 197
+    {"egghhfhhifjg/fggghgigih", "kh"},  // -2
+    {"egghhfhhig/ehfggghgjf", "ge"},  // 116
+    {"egghhfhhig/fggegghgih", "gi"},  // 139
     {"egghhfhhig/fggghgih", "ge"},  // -57
     {"egghhfhhig/fggghgjf", "eh"},  // 22
+    {"egghhfhhigjh/gggiifihki", "ff"},  // -340
+    {"egghhfhhihii/gggihghijh", "jg"},  // -28
     {"egghhfhhjg/fggghgig", "ih"},  // 23
+    {"egghhfhhjg/fggghgigih", "if"},  // 132
+    {"egghhghhii/fhgihfhjih", "ei"},  // 523
     {"egghhghhii/fhgihjih", "hf"},  // -33
+    {"egghhhhkijji/ffgihgihjj", "gl"},  // -197
+    {"egghhhijji/ffgihgihjj", "hk"},  // 225
     {"egghhhijji/gihgihjj", "ff"},  // -129
     {"egghhhjgji/fggfgghg", "jh"},  // 54
+    {"egghhhjgji/fggfgghgjh", "hi"},  // 20965
+    {"eghfhhigjf/gggihgjhke", "gf"},  // 180
     {"eghfhhigjf/gghgjhke", "gi"},  // -85
+    {"ehfffhgghh/fgghgihfii", "hi"},  // 305
     {"ehfffhgghh/fggihfii", "gh"},  // -109
+    {"ehfffhgghhhi/fgghgihfii", "gj"},  // -176
+    {"ehfffhgihghh/egfgfjgghf", "dg"},  // 77
+    {"ehffghhghh/fgfhfigghf", "ei"},  // -106
     {"ehffghhghh/fgfigghf", "fh"},  // 219
+    {"ehffghhhig/fgfhgfggjf", "ei"},  // 105
     {"ehffghhhig/fggfggjf", "fh"},  // -34
+    {"ehffgihghh/egfgfjgghf", "fh"},  // -5
+    {"ehffgihghh/fgfhfjgghf", "ei"},  // 124
     {"ehffgihghh/fgfjgghf", "fh"},  // 61
+    {"ehfgfhgfghhh/dhffgihgih", "di"},  // 38
+    {"ehfgfhgfgihh/egfiggghhi", "he"},  // -53
+    {"ehfgfhghhh/dhffgihgih", "gf"},  // 207
     {"ehfgfhghhh/ffgihgih", "dh"},  // -54
+    {"ehfgfhghhhif/figggihfih", "dh"},  // -70
+    {"ehfgfhgihh/egfiggghhi", "gf"},  // 178
     {"ehfgfhgihh/figgghhi", "eg"},  // -90
+    {"ehfgfhgihh/figgghhjig", "ej"},  // 225
     {"ehfgfhgihh/figghjig", "gh"},  // -170
     {"ehfgfhhh/figgghhi", "gi"},  // 340
     {"ehfgfhhh/figghi", "gh"},  // -43
+    {"ehfgfhhhif/figggihfih", "gh"},  // 177
     {"ehfgfhhhif/figghfih", "gi"},  // -42
+    {"ehfgfigfgjhh/egfhghhehi", "hk"},  // -100
+    {"ehfgfigfhh/egfhghhehi", "gj"},  // 373
     {"ehfgfigfhh/egfhghhi", "he"},  // -222
+    {"ehfgfigfhhjj/dieiggghhg", "gj"},  // 220
     {"ehfgfihh/ffghhj", "di"},  // -20972
+    {"ehfggfhghhih/feghhfhiig", "he"},  // -91
     {"ehfggfhh/difigihg", "ei"},  // 259
     {"ehfggfhh/figihehg", "eg"},  // 20971
     {"ehfggfhh/figihg", "he"},  // -251
+    {"ehfggfhhhi/diefgihgih", "ge"},  // 279
     {"ehfggfhhhi/efgihgih", "di"},  // -251
+    {"ehfggfhhhj/diggghhfig", "hk"},  // 165
     {"ehfggfhhhj/ggghhfig", "di"},  // -3
+    {"ehfggfhhhjhk/diggghhfig", "hi"},  // 153
+    {"ehfggfhhjj/dieiggghhg", "fi"},  // -141
     {"ehfggfhhjj/eiggghhg", "di"},  // 314
     {"ehfgghgjhh/fhgggihg", "hj"},  // -30
+    {"ehfgghgjhh/fhgggihghj", "eg"},  // 237
+    {"ehfgghhfhhjg/efeggghgih", "gf"},  // 76
+    {"ehfgghhhihii/gggihghijh", "fh"},  // -224
+    {"ehfggihghhif/fjggghhfih", "ge"},  // 100
+    {"ehfggihhhiii/figggjhjih", "fj"},  // -140
+    {"ehfggjhhhjji/egfhgihiih", "hk"},  // -140
+    {"ehfggjhhji/egfhgihiih", "hj"},  // 275
     {"ehfggjhhji/fhgihiih", "eg"},  // -75
     {"ehfghhih/gjiijh", "hj"},  // -20970
+    {"ehfhgfhfhhig/ffgghgihjf", "gh"},  // -20972
     {"ehfhgghh/fgghgiii", "hi"},  // 179
     {"ehfhgghh/fggiii", "gh"},  // -82
+    {"ehfhgghhhi/fgghgihfii", "ff"},  // 346
+    {"ehfhgghhhi/fgghgihjii", "ei"},  // 180
     {"ehfhgghhhi/fgghgiii", "hj"},  // -43
     {"ehfhgghhhi/fggihfii", "gh"},  // -184
+    {"ehfhhghhhiig/fggihfihii", "hj"},  // -17
+    {"ehgfghhhig/fggghgihjf", "dg"},  // 190
     {"ehgfghhhig/gghgihjf", "fg"},  // -284
+    {"fffgfhgihh/figgghhgig", "if"},  // 42
     {"fffgfhgihh/ggghhgig", "fi"},  // 138
+    {"fffgfhgihhif/figgghhgig", "ge"},  // 152
+    {"fffgfhgjhhii/gghiifigih", "fi"},  // 325
+    {"fffgfigfgihh/egfhggghhg", "eh"},  // -138
+    {"fffgfigfgjhh/ggghgigkhg", "fh"},  // -20970
+    {"fffgfigfhh/egfhggghhg", "gi"},  // 283
     {"fffgfigfhh/egggghhg", "fh"},  // -152
+    {"fffgfigfhh/ggghgigkhg", "gj"},  // 223
     {"fffgfigfhh/ggghgihg", "gk"},  // -199
+    {"fffgfigggjhh/eheifhghhi", "ch"},  // -153
+    {"fffgfigjhh/eheifhghhi", "gg"},  // 322
     {"fffgfigjhh/eheighhi", "fh"},  // -283
+    {"fffggfghhhjg/fegghgigih", "ie"},  // 128
     {"fffggfhh/efehgihg", "ee"},  // 415
     {"fffggfhh/ehgihg", "ef"},  // -165
     {"fffggfhh/fhgihg", "ef"},  // -20970
+    {"fffggghfhhih/efghieigii", "fe"},  // -1021
+    {"fffggghhihjh/ghhfhgigii", "he"},  // -54
     {"fffgghhfhh/fhgfgghe", "hi"},  // 63
+    {"fffgghhfhh/fhgfgghehi", "fd"},  // 43
     {"fffgghhh/efgghgig", "ei"},  // 343
     {"fffgghhh/fhgghgig", "ef"},  // 81
     {"fffgghhh/figihg", "hi"},  // -420
     {"fffgghhh/figihghi", "ii"},  // 369
     {"fffgghhh/gghghiig", "jg"},  // 49
     {"fffgghhh/gghgig", "fh"},  // 68
+    {"fffgghhhhiig/fhgfggihjf", "ij"},  // 28
+    {"fffgghhhifjg/gghgieigih", "fe"},  // 149
+    {"fffgghhhig/fhgfggihjf", "hi"},  // 145
     {"fffgghhhig/gfggihjf", "fh"},  // 23
+    {"fffgghhhihjg/gghghiigii", "fh"},  // 94
     {"fffgghhhii/figggihg", "hi"},  // -189
+    {"fffgghhhii/figggihghi", "eg"},  // 463
     {"fffgghhhii/figihghi", "gg"},  // -267
+    {"fffgghhhjg/fegghgigih", "gf"},  // -66
     {"fffgghhhjg/gghghiig", "ii"},  // 146
+    {"fffgghhhjg/gghghiigii", "ih"},  // 16
+    {"fffgghhhjg/gghgieigih", "if"},  // -46
     {"fffgghhhjg/gghgigih", "ie"},  // 177
+    {"fffggihfhghh/fhggghifig", "hi"},  // 38
+    {"fffggihfhh/fhggghifig", "hg"},  // 37
     {"fffggihfhh/fhggghig", "if"},  // 76
+    {"fffggihghh/fhggghhfhi", "ie"},  // 191
     {"fffggihghh/ggghhfhi", "fh"},  // -53
     {"fffggihh/fhggghig", "hf"},  // 38
     {"fffggihh/figgghig", "ge"},  // 137
@@ -338,7 +723,9 @@ const BookEntry BOOK_ENTRIES[] = {
     {"fffggihh/gfgggh", "fj"},  // -83
     {"fffggihh/gfggghig", "fe"},  // 177
     {"fffggihh/ggghig", "fh"},  // 40
+    {"fffggjhhii/gghiifigih", "fh"},  // -300
     {"fffggjhhii/gghiigih", "if"},  // 290
+    {"fffghfhghh/ggghhehiig", "fd"},  // 65
     {"fffghfhghh/ghhehiig", "gg"},  // 54
     {"fffghh/fhgihg", "eg"},  // 244
     {"fffghh/figihg", "gh"},  // 405
@@ -354,14 +741,24 @@ const BookEntry BOOK_ENTRIES[] = {
     {"fffghhif/ghhgig", "gg"},  // -44
     {"fffghhii/figggihg", "gh"},  // 315
     {"fffghhii/figihg", "gg"},  // -252
+    {"fffhfigghfhh/eefgghgihj", "ie"},  // -240
+    {"fffhfigghh/eefgghgihj", "hf"},  // 283
+    {"fffhfigghh/fgghgihfii", "ef"},  // 229
     {"fffhfigghh/fgghgihj", "ee"},  // -132
     {"fffhfigghh/ghgihfii", "fg"},  // -101
+    {"fffhfighhh/ehfggiiiij", "hg"},  // 20965
+    {"fffhfighhh/fggiihiiij", "ig"},  // 273
     {"fffhfighhh/fggiiiij", "ih"},  // -160
+    {"fffhfighhhig/fggiihiiij", "eh"},  // -169
+    {"fffhfihghhij/gihfigihii", "if"},  // 183
     {"fffhfihh/eifjghhg", "eg"},  // 185
     {"fffhfihh/fggiiiij", "gh"},  // 297
     {"fffhfihh/fjggghhg", "eg"},  // 187
     {"fffhfihh/fjghhg", "ei"},  // -49
     {"fffhfihh/giiiij", "fg"},  // -89
+    {"fffhfihhhiij/fggiihiiji", "if"},  // 302
+    {"fffhfihhhiij/gihjihiiji", "fg"},  // 319
+    {"fffhfihhij/fggiihiiji", "hi"},  // -154
     {"fffhfihhij/giihiiji", "fg"},  // 347
     {"fffhgghh/eeeigihg", "if"},  // 537
     {"fffhgghh/eeghgihf", "gk"},  // 275
@@ -373,49 +770,79 @@ const BookEntry BOOK_ENTRIES[] = {
     {"fffhgghh/ghgihg", "ee"},  // -248
     {"fffhgghh/gihfhiii", "fi"},  // 20967
     {"fffhgghh/gihfii", "gh"},  // -133
+    {"fffhgghhhi/ehghgihgii", "ei"},  // 20971
     {"fffhgghhhi/ehgihgii", "gh"},  // -182
+    {"fffhgghhhi/eifegihgii", "gf"},  // 382
     {"fffhgghhhi/eigihgii", "fe"},  // -169
+    {"fffhgghhhiij/gigkhgihii", "hj"},  // -20966
     {"fffhgghhif/eeeigihg", "fi"},  // -20970
+    {"fffhgihghh/ehfgfjgghf", "hj"},  // 20971
     {"fffhgihghh/fgfjgghf", "eh"},  // 107
     {"fffhgihghh/fjggghhf", "hj"},  // 32
+    {"fffhgihghh/fjggghhfhj", "ij"},  // 54
+    {"fffhgihghh/geggghhfig", "fd"},  // 86
     {"fffhgihghh/ggghhfig", "ge"},  // 97
+    {"fffhgihghhig/fighhfhjjf", "ef"},  // -148
+    {"fffhgihghhij/fjggghhfhj", "gk"},  // 0
     {"fffhgihh/ggghhgig", "fg"},  // -32
     {"fffhgihh/ggghhjig", "eg"},  // 72
     {"fffhgihh/ggghig", "hg"},  // 115
+    {"fffhgjhghh/ehfggggihf", "ij"},  // -140
     {"fffhgjhghh/fggggihf", "eh"},  // 102
+    {"fffhgjhghhij/ehfggggihf", "gf"},  // 259
+    {"fffhgjhhhiig/ghgihjihii", "gk"},  // -7
     {"fffhhghh/ehfggghf", "gf"},  // -12
     {"fffhhghh/fggggihf", "gj"},  // 7
     {"fffhhghh/fggghf", "eh"},  // 130
+    {"fffiggghgjhh/eifhgihghi", "ee"},  // -52
+    {"fffigghhijji/fhgihghkih", "ee"},  // -130
+    {"fffighhhif/gfhghiigii", "ih"},  // -249
     {"fffighhhif/gfhiigii", "hg"},  // 403
+    {"fffighhhifih/gfhghiigii", "fh"},  // 327
     {"fffihghh/giigihii", "ij"},  // 36
     {"fffihghh/giihii", "ig"},  // 156
     {"fffihghh/giihiiij", "ig"},  // -20
+    {"fffihghhhiig/ghgiihiiij", "hf"},  // 83
+    {"fffihghhig/ghgiihiiij", "hi"},  // 17
     {"fffihghhig/giihiiij", "gh"},  // 67
+    {"fffihghhij/gihfigihii", "fh"},  // -47
     {"fffihghhij/giigihii", "hf"},  // 207
     {"fffihh/giihii", "ij"},  // 12
     {"fffihh/giii", "ih"},  // 102
     {"fffihh/giiiij", "fh"},  // 284
+    {"fffihhhiij/gihjihiiji", "fh"},  // -150
     {"fffihhhiij/giihiiji", "hj"},  // 323
+    {"fffihhhjijjg/gigkhiihii", "ik"},  // 512
     {"fffihhif/fggiihii", "hg"},  // -248
     {"fffihhif/giihii", "fg"},  // 279
     {"fffihhig/giihii", "hi"},  // 20969
     {"fffihhij/giihii", "ji"},  // 294
     {"fffihhij/giihiiji", "hi"},  // -187
+    {"fffihhijjg/gigkhiihii", "hj"},  // -511
     {"fffihhijjg/gihiihii", "gk"},  // 411
     {"fffihhjg/gihiih", "ii"},  // 284
     {"fffihhjg/gihiihii", "ij"},  // -347
+    {"ffggghgihhij/fgfhfihgii", "gj"},  // -169
     {"ffggghgjhh/fgfhgihg", "ii"},  // 72
+    {"ffggghgjhh/fgfhgihgii", "eg"},  // 100
+    {"ffggghhhii/eefhgihijj", "eg"},  // 367
     {"ffggghhhii/fhgihijj", "ee"},  // -361
     {"ffggghhhij/fgfhfihg", "ii"},  // -179
+    {"ffggghhhij/fgfhfihgii", "gi"},  // 309
     {"ffgghh/fhhg", "ee"},  // -20966
     {"ffgghhhi/gihgih", "ii"},  // -102
     {"ffgghhhi/gihgihii", "ij"},  // 218
+    {"ffgghhhiij/eeghgihjih", "ji"},  // 143
+    {"ffgghhhiij/ghgihgihii", "fd"},  // 131
     {"ffgghhhiij/ghgihjih", "ee"},  // 26
     {"ffgghhhiij/gihgihii", "gh"},  // -71
+    {"ffgghhhiijji/eeghgihjih", "ik"},  // -39
+    {"ffghgjhhhjii/ejgihiihjj", "gg"},  // 36
     {"ffghhghh/fgfhgghf", "ei"},  // -59
     {"ffghhghh/fgfigghf", "eh"},  // -50
     {"ffghhghh/fggghf", "fi"},  // 126
     {"ffghhghh/fggghfih", "ie"},  // 113
+    {"ffghhghhhi/fhgfgghjif", "ei"},  // -79
     {"ffghhghhhi/fhgfggif", "hj"},  // 161
     {"ffghhh/fhgfgg", "hg"},  // 50
     {"ffghhh/fhgghg", "ig"},  // 118
@@ -442,6 +869,7 @@ const BookEntry BOOK_ENTRIES[] = {
     {"ffgihh/ggghig", "ge"},  // 67
     {"ffgihh/hiigii", "if"},  // 40
     {"ffgihh/hiii", "ig"},  // 179
+    {"ffgihhihjg/hghiigiijh", "hf"},  // 63
     {"ffgihhihjg/hghiigjh", "ii"},  // 17
     {"ffgjhh/hiigih", "if"},  // -16
     {"ffgjhh/hiih", "ig"},  // 284
@@ -466,10 +894,25 @@ const BookEntry BOOK_ENTRIES[] = {
     {"ffhhijji/gjhiihii", "fk"},  // -103
     {"ffhhijji/gkhiihii", "hk"},  // -111
     {"ffhhijji/hiihii", "gj"},  // 254
+    {"fgfhfigfgjhh/ehffghgiii", "jh"},  // -70
+    {"fgfhfigfhh/egehffghhi", "ig"},  // 244
     {"fgfhfigfhh/egehghhi", "ff"},  // -175
+    {"fgfhfigfhh/ehffghgiii", "gj"},  // 228
+    {"fgfhfigfhh/ehfjggghhf", "hj"},  // 266
     {"fgfhfigfhh/ehggghhf", "fj"},  // -121
+    {"fgfhfigfhh/fefjggghhf", "hj"},  // 389
     {"fgfhfigfhh/ffghgiii", "eh"},  // -158
     {"fgfhfigfhh/fjggghhf", "fe"},  // -110
+    {"fgfhfigfhhhj/ehfjggghhf", "ih"},  // -119
+    {"fgfhfigfhhhj/ehfjggghhg", "gk"},  // -116
+    {"fgfhfigfhhhj/fefjggghhf", "hk"},  // -190
+    {"fgfhfigfhhhj/fjggghgihg", "gk"},  // -53
+    {"fgfhfigfhhhj/fjggghgiig", "hg"},  // -151
+    {"fgfhfigfhhig/egehffghhi", "gi"},  // -131
+    {"fgfhfigfhhih/fjggghhgjh", "eh"},  // -113
+    {"fgfhfigghhij/ghgigjigii", "ff"},  // -217
+    {"fgfhfihfhh/ffggghgihi", "gj"},  // 146
+    {"fgfhfihfhh/ffggghgiii", "gj"},  // 190
     {"fgfhfihfhh/ffghgihi", "gg"},  // -49
     {"fgfhfihfhh/ffghgiii", "gg"},  // -158
     {"fgfhfihfhh/ghhiifig", "ff"},  // -20966
@@ -477,10 +920,23 @@ const BookEntry BOOK_ENTRIES[] = {
     {"fgfhfihh/ffghgiii", "hf"},  // 288
     {"fgfhfihh/ggghhf", "fj"},  // -126
     {"fgfhfihh/ggghig", "fj"},  // -214
+    {"fgfhfihhih/ffghgihijh", "gj"},  // 354
     {"fgfhfihhih/ggghhgjh", "fj"},  // -132
+    {"fgfhgfgghhhi/gihfhgihii", "ij"},  // -20976
+    {"fgfhgfgjhh/ehffghgihj", "ei"},  // 328
     {"fgfhgfgjhh/ffghgihj", "eh"},  // -185
+    {"fgfhgfgjhhif/gghehfhiih", "hd"},  // -117
+    {"fgfhgfgjhhii/figggihfih", "ej"},  // -37
+    {"fgfhgfhghh/ffggghhiig", "fk"},  // 219
     {"fgfhgfhghh/ggghhiig", "ff"},  // -92
+    {"fgfhgfhghhhi/fighgihfii", "ih"},  // -99
+    {"fgfhgfhghhih/ggghhfhiji", "fi"},  // -161
+    {"fgfhgfhghhii/ggghhfigih", "gj"},  // -6
+    {"fgfhgfhghhii/ggghifigih", "hi"},  // -463
+    {"fgfhgfhghhjh/figgghiejf", "ih"},  // -20968
+    {"fgfhgfhhjh/figgghiejf", "hg"},  // 268
     {"fgfhgfhhjh/ggghiejf", "fi"},  // 87
+    {"fgfhgghfhhih/eighhiigii", "fi"},  // 118
     {"fgfhgghh/egghgihi", "ei"},  // 20965
     {"fgfhgghh/ghgihfii", "ei"},  // 412
     {"fgfhgghh/ghgihi", "eg"},  // -413
@@ -488,8 +944,17 @@ const BookEntry BOOK_ENTRIES[] = {
     {"fgfhghhh/ehgghf", "fi"},  // -20972
     {"fgfhghhh/ffgihgih", "eh"},  // 157
     {"fgfhghhh/gihgih", "ff"},  // 29
+    {"fgfhghhhhjii/gggihgigih", "hi"},  // -193
+    {"fgfhgigjhhif/ehfigghfih", "hj"},  // -168
+    {"fgfhgihfhh/fffjggghhi", "he"},  // 305
     {"fgfhgihfhh/fffjghhi", "gg"},  // -223
+    {"fgfhgihfhhhj/fjggghigik", "hg"},  // -21
+    {"fgfhgihghh/fefjggghhi", "jf"},  // 120
+    {"fgfhgihghh/fjggghhehi", "ge"},  // 128
     {"fgfhgihghh/fjggghhi", "he"},  // -39
+    {"fgfhgihghhhj/figgghhiig", "ik"},  // -154
+    {"fgfhgihghhig/fjggghhfhi", "gf"},  // -51
+    {"fgfhgihghhij/fjggghhehi", "hj"},  // 26
     {"fgfhgihh/egehgghi", "ig"},  // 482
     {"fgfhgihh/egffghhi", "ge"},  // 141
     {"fgfhgihh/egfigghi", "ih"},  // 20965
@@ -514,30 +979,52 @@ const BookEntry BOOK_ENTRIES[] = {
     {"fgfhgihh/gghiih", "fe"},  // -20972
     {"fgfhgihh/gghjig", "fi"},  // -144
     {"fgfhgihhhj/ehgghiig", "ik"},  // -229
+    {"fgfhgihhhj/ehgghiigik", "fj"},  // 20965
     {"fgfhgihhhj/figgghig", "ik"},  // -36
+    {"fgfhgihhhj/figgghigik", "ej"},  // 196
     {"fgfhgihhhj/figghiig", "eg"},  // -20972
+    {"fgfhgihhhjif/figgghhfie", "ik"},  // -20970
+    {"fgfhgihhhjih/egghhiigii", "fi"},  // 21
+    {"fgfhgihhif/ehfigghfih", "gj"},  // 297
+    {"fgfhgihhif/figfghigii", "eg"},  // 196
+    {"fgfhgihhif/figgghhfie", "hj"},  // 412
+    {"fgfhgihhif/figgghhfih", "fe"},  // 276
     {"fgfhgihhif/figghfih", "eh"},  // -182
+    {"fgfhgihhif/gfggghigii", "fi"},  // 289
     {"fgfhgihhif/gfghigii", "fi"},  // -101
     {"fgfhgihhif/ggghhfie", "fi"},  // -208
+    {"fgfhgihhig/dhfffjghhi", "jf"},  // 20967
+    {"fgfhgihhig/egehfjgghi", "ih"},  // 20963
     {"fgfhgihhig/egehgghi", "fj"},  // -600
     {"fgfhgihhig/ehfigghi", "jf"},  // -20970
     {"fgfhgihhig/fffjghhi", "dh"},  // -143
     {"fgfhgihhii/egfjghhf", "jj"},  // -20970
     {"fgfhgihhij/gghgigii", "hj"},  // -20966
+    {"fgfhgjhfhhhi/ggghgihjih", "he"},  // 60
+    {"fgfhgjhghhij/efggghgihi", "eh"},  // 25
     {"fgfhgjhh/ffghgihj", "gf"},  // 340
     {"fgfhgjhh/fighgihj", "ei"},  // 342
     {"fgfhgjhh/figihjih", "ii"},  // 143
     {"fgfhgjhh/ghgihj", "fi"},  // -183
     {"fgfhgjhh/gihjih", "fi"},  // -68
+    {"fgfhgjhhhj/gfggghgiig", "ge"},  // 141
     {"fgfhgjhhhj/ggghgiig", "gf"},  // 25
+    {"fgfhgjhhii/fffigihjih", "ei"},  // 239
+    {"fgfhgjhhii/ffghgihiij", "jk"},  // 233
+    {"fgfhgjhhii/figghiigih", "ej"},  // 317
     {"fgfhgjhhii/figihjih", "ff"},  // -61
     {"fgfhgjhhii/gghiigih", "fi"},  // -62
     {"fgfhgjhhii/ghgihiij", "ff"},  // -150
+    {"fgfhgjhhiiji/fffigihjih", "jg"},  // -96
+    {"fgfhhfhhhi/ggghgihjih", "gj"},  // 95
     {"fgfhhfhhhi/gggihjih", "gh"},  // -22
     {"fgfhhfhhhi/gihjihii", "gk"},  // -20958
     {"fgfhhghh/fighgiii", "hi"},  // 114
     {"fgfhhghh/fighii", "gi"},  // -73
+    {"fgfhhghhhi/fighgihfii", "fe"},  // 147
     {"fgfhhghhhi/fighgiii", "hf"},  // -31
+    {"fgfhhghhhj/figgghhfig", "ge"},  // 140
+    {"fgfhhghhhj/figgghhiig", "gi"},  // 198
     {"fgfhhghhhj/figgghig", "hi"},  // -77
     {"fgfhhh/ehgghi", "gi"},  // 229
     {"fgfhhh/ffghhi", "fj"},  // 150
@@ -556,6 +1043,8 @@ const BookEntry BOOK_ENTRIES[] = {
     {"fgfhhh/hiii", "ih"},  // -516
     {"fgfhhhhi/ehgiihij", "ff"},  // 20969
     {"fgfhhhhi/giihij", "eh"},  // -118
+    {"fgfhhhhihjih/ehgihgiijh", "gj"},  // -1
+    {"fgfhhhhihjii/figggiigih", "hk"},  // -143
     {"fgfhhhhj/figgghig", "hg"},  // 144
     {"fgfhhhhj/figghiig", "gi"},  // 230
     {"fgfhhhhj/fjggghhg", "fi"},  // 144
@@ -563,8 +1052,11 @@ const BookEntry BOOK_ENTRIES[] = {
     {"fgfhhhhj/ggghgiig", "gj"},  // 181
     {"fgfhhhhj/ggghig", "fi"},  // -19
     {"fgfhhhhj/gghiig", "fi"},  // -142
+    {"fgfhhhhjih/ehgihgiijh", "hi"},  // 83
     {"fgfhhhhjih/gihgiijh", "eh"},  // 33
+    {"fgfhhhhjii/figggiigih", "hi"},  // 402
     {"fgfhhhhjii/figgigih", "gi"},  // -57
+    {"fgfhhhhjiijh/ghgihijjkg", "ff"},  // -29
     {"fgfhhhif/figghfih", "gi"},  // 163
     {"fgfhhhif/gfghigii", "gi"},  // 155
     {"fgfhhhif/gghfih", "fi"},  // -63
@@ -575,7 +1067,9 @@ const BookEntry BOOK_ENTRIES[] = {
     {"fgfhhhii/figgigih", "hj"},  // 193
     {"fgfhhhii/gghiigih", "gj"},  // 243
     {"fgfhhhii/ggigih", "hi"},  // -79
+    {"fgfigfghhh/egfhgghghi", "dh"},  // 52
     {"fgfigfghhh/egfhhghi", "gg"},  // 9
+    {"fgfigfgjhhif/gggihehiih", "eh"},  // -85
     {"fgfigfhh/egehghhg", "fj"},  // 363
     {"fgfigfhh/egehghhi", "fh"},  // 165
     {"fgfigfhh/egfhghhi", "eh"},  // 368
@@ -592,11 +1086,21 @@ const BookEntry BOOK_ENTRIES[] = {
     {"fgfigfhh/gghiih", "eh"},  // -143
     {"fgfigfhh/gigjhiih", "fk"},  // 302
     {"fgfigfhh/gihiih", "gj"},  // -146
+    {"fgfigfhhhj/ehfjggghhg", "fh"},  // 174
     {"fgfigfhhhj/fjggghhg", "eh"},  // -119
+    {"fgfigfhhigjg/gghgieifih", "eh"},  // -69
+    {"fgfigfhhihjg/ffghhghiig", "he"},  // -222
+    {"fgfigfhhihjh/ggghgihikh", "he"},  // -116
+    {"fgfigfhhjg/ehfhgghiih", "hf"},  // 320
+    {"fgfigfhhjg/ehgghiigih", "if"},  // 215
     {"fgfigfhhjg/ehgghiih", "fh"},  // -183
+    {"fgfigfhhjg/gghgieifih", "ig"},  // 307
     {"fgfigfhhjg/gghgieih", "if"},  // -203
+    {"fgfigfhhjh/fhggghhfjf", "ie"},  // 167
     {"fgfigfhhjh/ggghhfjf", "fh"},  // -101
+    {"fgfigghfhh/fhghhghiif", "eh"},  // 20971
     {"fgfigghfhh/fhghhiif", "hg"},  // -250
+    {"fgfigghfhhhj/fhghgihiij", "jk"},  // 52
     {"fgfigghh/egfhghhf", "hj"},  // 591
     {"fgfigghh/egfhgiih", "hj"},  // 269
     {"fgfigghh/egghgihj", "fh"},  // 20969
@@ -614,7 +1118,10 @@ const BookEntry BOOK_ENTRIES[] = {
     {"fgfigghh/giigihii", "ij"},  // 20969
     {"fgfigghh/giihii", "ig"},  // -324
     {"fgfigghhhj/egfhghhf", "hi"},  // -20964
+    {"fgfigghhhj/egfhgihgih", "ii"},  // 244
     {"fgfigghhhj/egfhgiih", "hg"},  // -178
+    {"fgfigghhhjii/egfhgihgih", "jj"},  // -134
+    {"fgfigghhii/dhfffjghhf", "eg"},  // 20977
     {"fgfigghhii/fffjghhf", "dh"},  // -219
     {"fgfighhh/ehfhgghf", "ei"},  // 241
     {"fgfighhh/ehgghf", "fh"},  // -142
@@ -622,7 +1129,11 @@ const BookEntry BOOK_ENTRIES[] = {
     {"fgfihfhh/ghhiif", "ig"},  // -239
     {"fgfihfhh/ghhiifig", "fh"},  // 418
     {"fgfihfhhih/ggghhgig", "je"},  // 51
+    {"fgfihfhhih/ggghhgigje", "if"},  // 135
+    {"fgfihfhhiijg/gegghgigjh", "gf"},  // 33
+    {"fgfihghhif/gehfigihje", "jh"},  // 101
     {"fgfihghhif/hfigihje", "ge"},  // 94
+    {"fgfihghhifjh/gehfigihje", "ie"},  // 138
     {"fgfihh/egghhi", "gf"},  // 266
     {"fgfihh/ffghhj", "eh"},  // 338
     {"fgfihh/fhgfgh", "gi"},  // 253
@@ -637,24 +1148,37 @@ const BookEntry BOOK_ENTRIES[] = {
     {"fgfihh/ghhg", "fh"},  // -149
     {"fgfihh/hgifig", "ih"},  // 138
     {"fgfihh/hgig", "if"},  // -8
+    {"fgfihhigji/gigkhiiijh", "hj"},  // 147
     {"fgfihhigji/gihiiijh", "gk"},  // 60
     {"fgfihhih/hgifig", "jg"},  // 6
     {"fgfihhih/hgifigjg", "kg"},  // 18
+    {"fggfghgihh/egfhgghghi", "fj"},  // 205
     {"fggfghgihh/egfhhghi", "gg"},  // -72
     {"fggfghhh/egfhhghi", "gi"},  // 267
     {"fggfghhh/fhgihghi", "ii"},  // 127
     {"fggfghhh/fhhghi", "gi"},  // -33
     {"fggfghhh/figihg", "hi"},  // -358
     {"fggfghhh/figihghi", "ii"},  // 456
+    {"fggfghhhhi/effhgihgih", "he"},  // 184
     {"fggfghhhhi/fhgihgih", "ef"},  // -67
+    {"fggfghhhhijh/gggihgihij", "ef"},  // 48
+    {"fggfghhhii/fhgggihghi", "hf"},  // 77
     {"fggfghhhii/fhgihghi", "gg"},  // -43
+    {"fggfghhhii/fhgihghijg", "eg"},  // 121
+    {"fggfghhhii/figggihghi", "hf"},  // 457
     {"fggfghhhii/figihghi", "gg"},  // -412
+    {"fggfghhhiiij/fhfihghijj", "gg"},  // -184
     {"fggfgihh/fighhi", "gg"},  // -20974
     {"fggfgjhh/ehgihgih", "ii"},  // 228
     {"fggfgjhh/figihgih", "ei"},  // 293
     {"fggfgjhh/gihgih", "eh"},  // -127
+    {"fggfgjhhhi/ehffghgiih", "hj"},  // 20969
+    {"fggfgjhhhi/ffghgihgih", "if"},  // 274
     {"fggfgjhhhi/ffghgiih", "hg"},  // -115
+    {"fggfgjhhii/ehgihghjih", "jj"},  // 225
     {"fggfgjhhii/ehgihgih", "hj"},  // -122
+    {"fggfgjhhii/figggihfih", "fh"},  // 130
+    {"fggfgjhhii/figggihgih", "ej"},  // 317
     {"fggfgjhhii/figggiih", "hf"},  // -25
     {"fggfgjhhii/figihgih", "gg"},  // -161
     {"fggfhh/ehgihg", "ff"},  // 388
@@ -686,9 +1210,16 @@ const BookEntry BOOK_ENTRIES[] = {
     {"fggghfhh/egghii", "he"},  // -177
     {"fggghfhh/ghgihi", "ii"},  // -426
     {"fggghfhh/ghgihiii", "ji"},  // 569
+    {"fggghfhhih/fhghhiigii", "gf"},  // 234
     {"fggghfhhih/ghhiigii", "fh"},  // -104
+    {"fggghfhhihji/ghhiigiijh", "hg"},  // -14
+    {"fggghfhhiijh/fffhfihgig", "kg"},  // -135
     {"fggghfhhji/ghgihiii", "fh"},  // -20964
+    {"fggghghhii/eggihfihjj", "gh"},  // 20977
     {"fggghghhii/gihfihjj", "eg"},  // -405
+    {"fggghghhiijg/gigjhiigih", "ff"},  // 17
+    {"fggghghhiijh/ghhfhiigjj", "ff"},  // 14
+    {"fggghghhjg/gigjhiigih", "ii"},  // 221
     {"fggghghhjg/gigjhiih", "ig"},  // 58
     {"fggghh/egghii", "hf"},  // 292
     {"fggghh/figiii", "hi"},  // 677
@@ -698,16 +1229,22 @@ const BookEntry BOOK_ENTRIES[] = {
     {"fggghh/giihii", "fi"},  // 434
     {"fggghh/giii", "fi"},  // -110
     {"fggghhhi/figiii", "hg"},  // -20970
+    {"fggghhhiij/ffghgjhjih", "ji"},  // 258
     {"fggghhhiij/ghgjhjih", "ff"},  // -115
     {"fggghhif/geghhgii", "ee"},  // 351
     {"fggghhif/gfghhgii", "fe"},  // 300
     {"fggghhif/ghhfhgii", "fe"},  // 280
     {"fggghhif/ghhgii", "ge"},  // -165
+    {"fggghhifihjh/ghhfhgigii", "he"},  // 0
     {"fggghhih/ghhfigii", "jh"},  // 184
     {"fggghhih/ghhiigii", "ji"},  // 165
     {"fggghhih/ghigii", "hf"},  // -54
+    {"fggghhihjh/fighhfigii", "ej"},  // 186
+    {"fggghhihjh/ghhfhgigii", "if"},  // 136
     {"fggghhihjh/ghhfigii", "hg"},  // -51
     {"fggghhihji/ghhiigii", "jh"},  // -25
+    {"fggghhihji/ghhiigiijh", "hf"},  // 194
+    {"fgghgjhfhh/eifhfkgghg", "gk"},  // 56
     {"fgghgjhfhh/eifhgghg", "fk"},  // 67
     {"fgghgjhh/effhgghg", "ij"},  // 105
     {"fgghgjhh/eifhgghg", "hf"},  // 19
@@ -717,15 +1254,29 @@ const BookEntry BOOK_ENTRIES[] = {
     {"fgghgjhh/fhgihghi", "ii"},  // 60
     {"fgghgjhh/fhhghi", "gi"},  // 8
     {"fgghgjhhii/fhgihghi", "jj"},  // 36
+    {"fgghgjhhii/fhgihghijj", "hk"},  // 77
     {"fgghhfhh/fhgggihg", "ef"},  // 206
     {"fgghhfhh/gggihg", "fh"},  // -48
     {"fgghhfhh/gggihgih", "gf"},  // 260
     {"fgghhfhhhi/fhgghgih", "ij"},  // -50
+    {"fgghhfhhhi/fhgghgihij", "ef"},  // 190
     {"fgghhfhhhi/fhggihij", "hg"},  // -74
+    {"fgghhfhhhiih/fhgggihgjh", "ef"},  // -20972
+    {"fgghhfhhhiih/gigjhgiijh", "ef"},  // -16
+    {"fgghhfhhhijh/gggihgihjg", "ij"},  // 11
+    {"fgghhfhhhiji/eifhgggihg", "ij"},  // 54
+    {"fgghhfhhhj/fhgghghiif", "jg"},  // 81
     {"fgghhfhhhj/fhgghgif", "hi"},  // 95
+    {"fgghhfhhhjjg/fhgghghiif", "ji"},  // 23
+    {"fgghhfhhigji/gggihgihjh", "ef"},  // -6
+    {"fgghhfhhih/fhgggihgjh", "hi"},  // 343
     {"fgghhfhhih/gggihgjh", "fh"},  // -109
+    {"fgghhfhhihii/gggihijgjh", "fh"},  // -60
+    {"fgghhfhhii/gggihijgjh", "ih"},  // 116
     {"fgghhfhhii/gggihijh", "jg"},  // -41
+    {"fgghhfhhjg/efeggghgih", "eh"},  // 56
     {"fgghhfhhjg/eggghgih", "ef"},  // 22
+    {"fgghhfhhji/eifhgggihg", "hi"},  // -12
     {"fgghhfhhji/fhgggihg", "ei"},  // 150
     {"fgghhh/ehgghf", "fi"},  // 244
     {"fgghhh/fhgghf", "ei"},  // 461
@@ -740,8 +1291,12 @@ const BookEntry BOOK_ENTRIES[] = {
     {"fgghhhhi/fhggih", "ij"},  // -153
     {"fgghhhhi/fhggihij", "hf"},  // 240
     {"fgghhhhijh/gggihgih", "ij"},  // 179
+    {"fgghhhhijh/gggihgihij", "gf"},  // 92
+    {"fgghhhhjii/eigggihgih", "jj"},  // 328
+    {"fgghhhhjii/fhgggihgij", "ei"},  // 284
     {"fgghhhhjii/fhgihgij", "gg"},  // -136
     {"fgghhhhjii/gggihgih", "ei"},  // -55
+    {"fgghhhihii/gggihghijh", "eh"},  // 257
     {"fgghhhihii/gggihgjh", "hi"},  // -88
     {"fgghhhii/fhgggihg", "ei"},  // 209
     {"fgghhhii/fhgghghi", "jf"},  // 121
@@ -754,9 +1309,14 @@ const BookEntry BOOK_ENTRIES[] = {
     {"fgghhhii/gihghi", "fh"},  // -15
     {"fgghhhij/fhfihg", "hi"},  // -117
     {"fgghhhij/fhfihghi", "ii"},  // 185
+    {"fggihfhghh/figgghheig", "hj"},  // 349
     {"fggihfhghh/figgghig", "he"},  // -275
+    {"fggihfhghh/fjggghheif", "gd"},  // 194
     {"fggihfhghh/fjggghif", "he"},  // -132
     {"fggihfhghh/fjghhiih", "jg"},  // -20972
+    {"fggihfhghhhj/figgghheig", "hi"},  // -70
+    {"fggihfhghhig/fjgeghhiif", "gg"},  // -187
+    {"fggihfhghhih/ghhiigiijh", "gf"},  // -173
     {"fggihfhh/figfgggh", "hg"},  // 20965
     {"fggihfhh/figggh", "ig"},  // -145
     {"fggihfhh/figgghhg", "if"},  // 256
@@ -765,14 +1325,24 @@ const BookEntry BOOK_ENTRIES[] = {
     {"fggihfhh/fjggghhe", "hj"},  // 305
     {"fggihfhh/fjggghif", "hg"},  // 212
     {"fggihfhhhj/fhggghhg", "if"},  // 33
+    {"fggihfhhhj/fhggghhgif", "fi"},  // 46
+    {"fggihfhhhj/fhggghhiig", "jg"},  // 113
     {"fggihfhhhj/fhggghig", "hi"},  // -40
     {"fggihfhhhj/fjggghhe", "hi"},  // -203
+    {"fggihfhhhj/fjggghhehi", "jh"},  // 307
+    {"fggihfhhhjjg/fhggghhiig", "if"},  // 5
+    {"fggihfhhhjjh/fjggghhehi", "ig"},  // -301
+    {"fggihfhhig/fhfjgghgif", "jh"},  // 20967
     {"fggihfhhig/fhgghgif", "fj"},  // -398
+    {"fggihfhhig/fjgeghhiif", "hg"},  // 318
     {"fggihfhhig/geghhiif", "fj"},  // -390
+    {"fggihfhhjg/figgghifig", "je"},  // 37
     {"fggihfhhjg/figgghig", "if"},  // -41
     {"fggihghh/fjggghhi", "he"},  // 377
     {"fggihghh/fjghhi", "gg"},  // -141
     {"fggihghh/fjghhiih", "hf"},  // 802
+    {"fggihghhhjih/fjghhfiiji", "fh"},  // 11
+    {"fggihghhii/figgghhfig", "ge"},  // 66
     {"fggihghhii/figgghig", "hf"},  // 221
     {"fggihh/figggh", "hf"},  // 259
     {"fggihh/fjgfgh", "ii"},  // 20959
@@ -781,12 +1351,15 @@ const BookEntry BOOK_ENTRIES[] = {
     {"fggihh/gfgh", "fj"},  // -138
     {"fggihh/gggh", "fi"},  // -104
     {"fggihh/ghhf", "fj"},  // -84
+    {"fggihhhiii/figggjhjih", "eh"},  // 228
     {"fggihhhiii/gggjhjih", "fi"},  // -168
     {"fggihhhj/fhggghig", "hf"},  // 54
     {"fggihhhj/ggghig", "fh"},  // -37
     {"fggihhhj/ggigih", "ii"},  // -777
     {"fggihhhj/ggigihii", "ij"},  // 453
+    {"fggihhhjih/fhghhiigii", "ji"},  // 101
     {"fggihhhjih/fhghhiii", "ig"},  // 23
+    {"fggihhhjih/fjghhghiii", "ej"},  // 55
     {"fggihhhjih/fjghhiii", "hg"},  // -12
     {"fggihhif/fhgfgghi", "ie"},  // 149
     {"fggihhif/fjgfgggh", "ge"},  // 392
@@ -800,6 +1373,7 @@ const BookEntry BOOK_ENTRIES[] = {
     {"fggihhif/ggghhfie", "fh"},  // 446
     {"fggihhif/ggghhfig", "ge"},  // 249
     {"fggihhifii/fjggghhe", "ij"},  // -299
+    {"fggihhifii/fjggghheij", "ji"},  // 20963
     {"fggihhih/fjghhfhi", "jj"},  // 883
     {"fggihhih/fjghhi", "hf"},  // -156
     {"fggihhih/fjghhiig", "ff"},  // 20971
@@ -808,6 +1382,8 @@ const BookEntry BOOK_ENTRIES[] = {
     {"fggihhji/eifhgghg", "dj"},  // 83
     {"fggihhji/fhgghg", "ei"},  // 50
     {"fggihhji/fhgghgig", "jg"},  // 91
+    {"fggjhfhghhjh/ggghgiifig", "hi"},  // 48
+    {"fggjhfhhjh/ggghgiifig", "hg"},  // 138
     {"fggjhfhhjh/ggghgiig", "if"},  // 79
     {"fggjhh/eighhi", "gg"},  // 210
     {"fggjhh/fhghhi", "eg"},  // 244
@@ -823,9 +1399,11 @@ const BookEntry BOOK_ENTRIES[] = {
     {"fggjhhif/eiggghhi", "gf"},  // 277
     {"fggjhhif/ggghhfhi", "he"},  // 213
     {"fggjhhif/ggghhi", "ei"},  // -40
+    {"fggjhhihjh/ggghgihgkh", "fi"},  // 222
     {"fggjhhihjh/gggihgkh", "gh"},  // -105
     {"fghfhghh/ghhehiig", "ff"},  // 111
     {"fghfhghh/ghhiig", "he"},  // 8
+    {"fghfhghhiijh/ghhiigijkh", "ff"},  // -170
     {"fghfhh/fhgg", "hg"},  // -106
     {"fghfhh/fhgghg", "if"},  // 262
     {"fghfhh/fhggif", "ig"},  // 302
@@ -922,11 +1500,20 @@ const BookEntry BOOK_ENTRIES[] = {
     {"fhgghfhh/eihgigii", "ff"},  // 20973
     {"fhgghfhh/ffghgi", "ie"},  // -104
     {"fhgghfhh/ghgiii", "ie"},  // -39
+    {"fhgghfhhhi/fggihgieii", "gk"},  // 374
     {"fhgghfhhhi/fggihgii", "ie"},  // -320
+    {"fhgghfhhhi/gfgihgieii", "ih"},  // 210
     {"fhgghfhhhi/gfgihgii", "ie"},  // -41
+    {"fhgghfhhhi/ghgihgieii", "if"},  // 103
     {"fhgghfhhhi/ghgihgii", "ie"},  // 13
+    {"fhgghfhhhi/gihgieihii", "gf"},  // 35
     {"fhgghfhhhi/gihgihii", "ie"},  // 78
+    {"fhgghfhhhiih/eifgghigii", "hg"},  // -86
+    {"fhgghfhhhiih/fgghhgigii", "ei"},  // -19
+    {"fhgghfhhhj/ffghgihiie", "ij"},  // 148
     {"fhgghfhhhj/ffghgiie", "hi"},  // -101
+    {"fhgghfhhhj/ffghgiieii", "fi"},  // 216
+    {"fhgghfhhhjii/ffghgihiie", "ij"},  // 69
     {"fhgghh/eheigi", "ff"},  // 20973
     {"fhgghh/ehgi", "ei"},  // -224
     {"fhgghh/eigihg", "fi"},  // 278
@@ -968,13 +1555,20 @@ const BookEntry BOOK_ENTRIES[] = {
     {"fhgghhhi/ghgihgii", "ei"},  // 283
     {"fhgghhhi/gihgihii", "gf"},  // 319
     {"fhgghhhi/gihgii", "ih"},  // -19
+    {"fhgghhhihj/ehgfgihgih", "ji"},  // 308
     {"fhgghhhihj/ehgihgih", "gf"},  // -220
+    {"fhgghhhihj/gihgigihii", "ij"},  // 290
     {"fhgghhhihj/gihgigii", "ih"},  // -207
+    {"fhgghhhiih/ffgigjhgjh", "if"},  // 184
     {"fhgghhhiih/ffgjhgjh", "gi"},  // -46
+    {"fhgghhhiii/ffghgihghj", "fi"},  // 193
+    {"fhgghhhiii/ffgihghjih", "jk"},  // 123
     {"fhgghhhiii/fgghhfhj", "jj"},  // -90
+    {"fhgghhhiii/fgghhfhjjj", "fj"},  // 304
     {"fhgghhhiii/ghgihghj", "ff"},  // -48
     {"fhgghhhiii/gihghjih", "ff"},  // -87
     {"fhgghhhjii/ffghgihf", "if"},  // -63
+    {"fhgghhhjii/ffghgihfif", "gf"},  // 271
     {"fhgghhih/ghhiigii", "hf"},  // 117
     {"fhgghhih/hiigii", "gh"},  // 5
     {"fhgghhii/eigihg", "jj"},  // -20968
@@ -983,6 +1577,7 @@ const BookEntry BOOK_ENTRIES[] = {
     {"fhghhfhh/gggiihii", "ig"},  // 254
     {"fhghhfhh/gggiii", "ih"},  // -31
     {"fhghhghhii/gghfhiig", "ih"},  // -126
+    {"fhghhghhii/gghfhiigih", "gj"},  // 268
     {"fhghhh/gghi", "ih"},  // 5
     {"fhghhh/gghiih", "gj"},  // 130
     {"fhhfhh/gggiii", "gh"},  // 195
@@ -997,6 +1592,7 @@ const BookEntry BOOK_ENTRIES[] = {
     {"fhhfhhhi/gihjih", "gg"},  // -5
     {"fhhfhhhi/gihjihii", "fg"},  // 580
     {"fhhfhhhi/gihjii", "ih"},  // -241
+    {"fhhfhhhiih/fgghhgigii", "jg"},  // 141
     {"fhhfhhhiih/fgghigii", "hg"},  // -77
     {"fhhghh/ehgghi", "gi"},  // 247
     {"fhhghh/gfgggh", "ge"},  // 130
@@ -1006,7 +1602,10 @@ const BookEntry BOOK_ENTRIES[] = {
     {"fhhghh/gghi", "gh"},  // -10
     {"fhhghhhi/ggghhjig", "gf"},  // 219
     {"fhhghhhi/ggghig", "hj"},  // -68
+    {"fhhghhhiig/fggihfihii", "eh"},  // 152
+    {"fhhghhhiig/ghgihfihii", "gk"},  // 133
     {"fhhghhhiig/gihfihii", "fg"},  // -83
+    {"fhhghhhiih/ghhfigiiji", "gj"},  // 57
     {"fhhghhhiih/ghigiijg", "hj"},  // 59
     {"fhhghhig/ggghhfhi", "gi"},  // 159
     {"fhhghhig/gghfhi", "ih"},  // -4
@@ -1045,6 +1644,7 @@ const BookEntry BOOK_ENTRIES[] = {
     {"fhhhih/igiijh", "hf"},  // 231
     {"ggghgihh/gfhiigii", "ih"},  // 103
     {"ggghgihh/hgigii", "gj"},  // -1
+    {"ggghgihhih/fhgfhiigii", "gk"},  // 51
     {"ggghgihhih/gfhiigii", "fh"},  // 23
     {"ggghhh/fhgiih", "hj"},  // 191
     {"ggghhh/fhih", "gi"},  // -53
