@@ -79,6 +79,9 @@ class Thread {
   // Waits for the thread started last to end.
   void join();
 
+  // Lets the thread started last run on without an owner; it cannot be joined any more.
+  void detach();
+
  private:
   uintptr_t handle_ = 0;  // pthread_t or the Windows thread handle
 };

@@ -162,6 +162,12 @@ void Thread::join() {
   pthread_join(thread, nullptr);
 }
 
+void Thread::detach() {
+  pthread_t thread{};
+  std::memcpy(&thread, &handle_, sizeof thread);
+  pthread_detach(thread);
+}
+
 // --- Files and streams --------------------------------------------------------
 
 ptrdiff_t readInput(int fd, char* buffer, size_t size) {

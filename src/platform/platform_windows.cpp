@@ -185,6 +185,11 @@ void Thread::join() {
   handle_ = 0;
 }
 
+void Thread::detach() {
+  CloseHandle(reinterpret_cast<HANDLE>(handle_));
+  handle_ = 0;
+}
+
 // --- Files and streams --------------------------------------------------------
 
 // ReadFile on the descriptor's handle, not the C library's _read, so that the

@@ -15,7 +15,7 @@ Engine::Engine(SearchContext& searchContext, std::string_view script, int inputF
       input(std::make_shared<InputQueue>()) {
   queueScript(*input, script);
   if (inputFd >= 0)
-    startInputReader(input, inputFd);
+    reader.start(input, inputFd);
   else
     input->close();
 }

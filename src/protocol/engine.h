@@ -151,6 +151,7 @@ class Engine : public SearchListener {
   enum class LogLine : bool { No, Yes };
   bool readLineAsTyped(std::string& line, LogLine log);
   std::shared_ptr<InputQueue> input;
+  InputReader reader;  // after input: it is destroyed first, once the stop mark is set
 };
 
 }  // namespace tavlik

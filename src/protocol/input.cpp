@@ -2,7 +2,7 @@
 
 #include <algorithm>
 #include <cstring>
-#include <thread>
+#include <memory>
 
 #include "platform/platform.h"
 #include "protocol/parse.h"
@@ -25,6 +25,11 @@ void InputQueue::close() {
     closed = true;
   }
   notEmpty.notify_all();
+}
+
+bool InputQueue::isClosed() {
+  std::lock_guard<std::mutex> guard(lock);
+  return closed;
 }
 
 bool InputQueue::take(std::string& line, int64_t* arrival) {
@@ -54,9 +59,14 @@ namespace {
 bool deliverLine(InputQueue& queue, std::string& line) {
   std::string word = line.size() == 3 ? line : std::string();
   upperCase(word);
-  if (word == "END") queue.requestStop();
+  const bool end = word == "END";
   if (!line.empty()) queue.push(std::move(line));
   line.clear();
+  if (end) {
+    // Nothing more is read: closed now, the reader can be joined at once.
+    queue.requestStop();
+    queue.close();
+  }
   return queue.stopRequested();
 }
 
@@ -87,8 +97,41 @@ void readInput(InputQueue& queue, int fd) {
   queue.close();
 }
 
-void startInputReader(std::shared_ptr<InputQueue> queue, int fd) {
-  std::thread([queue, fd] { readInput(*queue, fd); }).detach();
+namespace {
+
+constexpr size_t READER_STACK_BYTES = size_t(256) << 10;  // the 64 KB buffer and little else
+
+// What the reader thread owns: its own share of the queue, so that a reader
+// left running keeps the queue alive.
+struct ReaderJob {
+  std::shared_ptr<InputQueue> queue;
+  int fd;
+};
+
+void* runReader(void* argument) {
+  const std::unique_ptr<ReaderJob> job(static_cast<ReaderJob*>(argument));
+  readInput(*job->queue, job->fd);
+  return nullptr;
+}
+
+}  // namespace
+
+void InputReader::start(std::shared_ptr<InputQueue> queue, int fd) {
+  auto* job = new ReaderJob{queue, fd};
+  if (thread_.start(&runReader, job, READER_STACK_BYTES) != 0) {
+    delete job;
+    queue->close();
+    return;
+  }
+  queue_ = std::move(queue);
+}
+
+InputReader::~InputReader() {
+  if (!queue_) return;
+  if (queue_->isClosed())
+    thread_.join();
+  else
+    thread_.detach();
 }
 
 }  // namespace tavlik

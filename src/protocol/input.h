@@ -4,8 +4,8 @@
 //
 // Threads: the reader (or, before it starts, the Engine constructor) is the
 // only producer; the command thread is the only consumer. The queue is shared
-// through a std::shared_ptr, so the detached reader may outlive the Engine
-// without touching freed memory.
+// through a std::shared_ptr, so a reader left waiting for input may outlive
+// the Engine without touching freed memory.
 //
 // Lines are kept as typed: the command loop upper-cases what it matches
 // against command words and keys, while paths and free text keep their case.
@@ -28,6 +28,8 @@
 #include <string>
 #include <string_view>
 
+#include "platform/platform.h"
+
 namespace tavlik {
 
 // Bytes kept of one input line; the rest of a longer line is dropped, so an
@@ -42,6 +44,9 @@ class InputQueue {
 
   // No line will arrive any more; wakes the consumer.
   void close();
+
+  // True once close() ran: the reader has nothing left to do but return.
+  bool isClosed();
 
   // Waits for the oldest line and moves it into `line`, its arrival time into
   // `arrival` when given. Returns false, without waiting, once the queue is
@@ -76,7 +81,25 @@ void queueScript(InputQueue& queue, std::string_view script);
 // line feed included) and closes the queue when it ends.
 void readInput(InputQueue& queue, int fd);
 
-// Starts readInput on its own thread and detaches it.
-void startInputReader(std::shared_ptr<InputQueue> queue, int fd);
+// The thread that runs readInput. When it is destroyed after the reader
+// closed the queue (END or end of input came), it joins the thread, so that
+// the process never ends while that thread is still ending: a thread exiting
+// during the process's exit has crashed the Windows build. A reader still
+// waiting for input is left to run; the queue it holds stays alive.
+class InputReader {
+ public:
+  InputReader() = default;
+  InputReader(const InputReader&) = delete;
+  InputReader& operator=(const InputReader&) = delete;
+  ~InputReader();
+
+  // Starts reading `fd` into `queue`. When no thread can start, the queue is
+  // closed: the input has ended.
+  void start(std::shared_ptr<InputQueue> queue, int fd);
+
+ private:
+  platform::Thread thread_;
+  std::shared_ptr<InputQueue> queue_;  // empty: no thread runs
+};
 
 }  // namespace tavlik

@@ -43,7 +43,7 @@ LogWriter& LogWriter::instance() {
 
 LogWriter::LogWriter() {
   threadRunning_ = thread_.start(&LogWriter::run, this, WRITER_STACK_BYTES) == 0;
-  if (threadRunning_) std::atexit([] { instance().flush(); });
+  if (threadRunning_) std::atexit([] { instance().finish(); });
 }
 
 void* LogWriter::run(void* self) {
@@ -55,7 +55,8 @@ void LogWriter::loop() {
   std::vector<std::string> batch;
   std::unique_lock<std::mutex> guard(lock_);
   while (true) {
-    wake_.wait(guard, [&] { return !queue_.empty(); });
+    wake_.wait(guard, [&] { return !queue_.empty() || finishing_; });
+    if (queue_.empty()) return;  // finishing, and everything is on file
     batch.swap(queue_);
     writing_ = true;
     guard.unlock();
@@ -70,7 +71,7 @@ void LogWriter::loop() {
 void LogWriter::push(std::string line) {
   {
     std::lock_guard<std::mutex> guard(lock_);
-    if (threadRunning_) {
+    if (threadRunning_ && !finishing_) {
       if (queue_.size() < QUEUE_LIMIT) queue_.push_back(std::move(line));
       wake_.notify_one();
       return;
@@ -82,6 +83,18 @@ void LogWriter::push(std::string line) {
 void LogWriter::flush() {
   std::unique_lock<std::mutex> guard(lock_);
   written_.wait(guard, [&] { return queue_.empty() && !writing_; });
+}
+
+void LogWriter::finish() {
+  {
+    std::lock_guard<std::mutex> guard(lock_);
+    if (!threadRunning_ || finishing_) return;
+    finishing_ = true;
+  }
+  wake_.notify_one();
+  thread_.join();
+  std::lock_guard<std::mutex> guard(lock_);
+  threadRunning_ = false;
 }
 
 void LogWriter::writeAtOnce(std::string_view line) noexcept {

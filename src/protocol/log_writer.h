@@ -9,10 +9,12 @@
 // line beyond QUEUE_LIMIT waiting at once (a disk that stopped answering must
 // not take the memory with it).
 //
-// The writer lives until the process ends. flush() returns once every line
-// handed over before it is on file; it runs at exit. writeAtOnce() is for the
-// fatal path: it writes what is waiting and its own line on the calling
-// thread, without waiting for the writer.
+// flush() returns once every line handed over before it is on file. At exit
+// finish() writes what is waiting and ends the thread, so that the process
+// ends with no thread of its own still running; lines that come later are
+// written by push itself. writeAtOnce() is for the fatal path: it writes what
+// is waiting and its own line on the calling thread, without waiting for the
+// writer.
 #pragma once
 
 #include <condition_variable>
@@ -39,6 +41,9 @@ class LogWriter {
   // Waits until every line queued before the call has been written.
   void flush();
 
+  // Writes every waiting line and ends the thread; runs at exit.
+  void finish();
+
   // Writes the waiting lines, then `line` (ending in its line feed), on the
   // calling thread. Allocates nothing for `line` itself: memory may have run out.
   void writeAtOnce(std::string_view line) noexcept;
@@ -50,6 +55,7 @@ class LogWriter {
   std::vector<std::string> queue_;     // oldest first
   bool writing_ = false;               // the thread holds a batch
   bool threadRunning_ = false;         // false: lines are written by push itself
+  bool finishing_ = false;             // finish() asked the thread to end
   platform::Thread thread_;
 
   LogWriter();

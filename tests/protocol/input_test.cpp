@@ -90,7 +90,8 @@ TEST(InputReader, PipeInputIsQueuedAsItArrivesAndEndClosesTheQueue) {
   int fds[2];
   ASSERT_EQ(pipe(fds), 0);
   auto queue = std::make_shared<InputQueue>();
-  startInputReader(queue, fds[0]);
+  InputReader reader;
+  reader.start(queue, fds[0]);
 
   ASSERT_EQ(write(fds[1], "ABOUT\n", 6), 6);
   std::string line;
@@ -104,6 +105,25 @@ TEST(InputReader, PipeInputIsQueuedAsItArrivesAndEndClosesTheQueue) {
   ASSERT_TRUE(queue->take(line));
   EXPECT_EQ(line, "params");
   EXPECT_FALSE(queue->take(line));  // closed and empty: no waiting
+  close(fds[0]);
+}
+
+TEST(InputReader, EndClosesTheQueueAtOnceAndAWaitingReaderIsLetGo) {
+  int fds[2];
+  ASSERT_EQ(pipe(fds), 0);
+  auto queue = std::make_shared<InputQueue>();
+  {
+    InputReader reader;
+    reader.start(queue, fds[0]);
+  }  // destroyed while the reader waits for input: returns at once
+  ASSERT_EQ(write(fds[1], "about\nEND\nabout\n", 16), 16);
+  std::string line;
+  ASSERT_TRUE(queue->take(line));  // the reader let go still fills the queue it holds
+  EXPECT_EQ(line, "about");
+  ASSERT_TRUE(queue->take(line));
+  EXPECT_EQ(line, "END");
+  EXPECT_FALSE(queue->take(line));  // closed with END, the line after it dropped
+  close(fds[1]);
   close(fds[0]);
 }
 
