@@ -14,6 +14,18 @@ order of stone count, up to --max-stones; --level-cap keeps the widest
 levels to their most likely positions (those reached through best moves
 first).
 
+With --back-up the searches of later positions correct the earlier ones: a
+move is the book's choice unless the position it leads to was searched and
+found lost (a proven result, backed up through the tree), in which case the
+best of the other lines takes its place, or a proven win in another line
+does. With --repair-rounds N, after the levels, N rounds search the
+positions those new choices lead to, and search again, with the lost moves
+blocked, every position whose lines are all proven lost although its own
+search did not see it (a position lost whatever the side to move plays
+goes on giving up line after line). Both are off by default: the engine's
+book was not built with them (a repaired book did not play measurably
+better against the unrepaired one).
+
 Every searched position is appended to the record file as it finishes
 (one line: the stones in move order, the best move, its score and depth,
 the k lines), so a stopped run resumes where it left off. --emit writes the
@@ -84,9 +96,16 @@ def gui_point(text):
     return SIZE - int(text[1:]), ord(text[0]) - 97
 
 
-def search(engine, moves, args):
-    """One search: (best move, [(move, score, depth)] for the lines)."""
+def search(engine, moves, args, blocked=()):
+    """One search, the `blocked` points excluded as moves: (best move,
+    [(move, score, depth)] for the lines)."""
     engine.send("YXHASHCLEAR")
+    engine.send("YXBLOCKRESET")
+    if blocked:
+        engine.send("YXBLOCK")
+        for x, y in blocked:
+            engine.send("%d,%d" % (x, y))
+        engine.send("DONE")
     engine.send("YXBOARD")
     own = len(moves) % 2
     for i, (x, y) in enumerate(moves):
@@ -147,6 +166,77 @@ def children(record, args):
     return [moves + [mv] for mv in follow]
 
 
+def proven(score):
+    return abs(score) >= PROVEN
+
+
+def choose(record, records, memo=None):
+    """(move, value) the book plays in a searched position. Each line is
+    worth its own score, or, when the position it leads to was searched and
+    its backed-up value is a proven result, minus that value. A proven win
+    is taken (the fastest); otherwise the search's best move stays unless it
+    is proven lost, and then the best line not proven lost replaces it; when
+    every line is lost, the longest defence."""
+    memo = {} if memo is None else memo
+    moves, best, lines = record
+    worth = []
+    for mv, score, _ in lines:
+        key = canonical(moves + [mv])[0]
+        if key in records:
+            child = backed_up(key, records, memo)
+            if proven(child):
+                score = -child
+        worth.append((mv, score))
+    if not worth:
+        return best, 0
+    wins = [w for w in worth if w[1] >= PROVEN]
+    if wins:
+        return max(wins, key=lambda w: w[1])
+    kept = [w for w in worth if w[0] == best and w[1] > -PROVEN]
+    if kept:
+        return kept[0]
+    return max(worth, key=lambda w: w[1])  # the first of equals: the better-ranked line
+
+
+def backed_up(key, records, memo):
+    """The value for the side to move of a searched position (see choose)."""
+    if key not in memo:
+        memo[key] = 0  # a position reached again inside its own subtree counts as unknown
+        memo[key] = choose(records[key], records, memo)[1]
+    return memo[key]
+
+
+def repairs(records, args):
+    """What the next repair round searches: (stones, blocked points) for the
+    positions the book's changed choices lead to that were not searched yet,
+    and for the positions whose every line is proven lost while their own
+    search gave no proven result (searched again with those moves blocked)."""
+    memo, todo, seen = {}, [], set()
+    for key in sorted(records, key=lambda k: len(records[k][0])):
+        moves, best, lines = records[key]
+        if not lines or len(moves) >= args.max_stones or proven(lines[0][1]):
+            continue
+        move, value = choose(records[key], records, memo)
+        if value <= -PROVEN:
+            todo.append((moves, [mv for mv, _, _ in lines]))
+            continue
+        child = canonical(moves + [move])[0]
+        if move != best and child not in records and child not in seen:
+            seen.add(child)
+            todo.append((moves + [move], []))
+    return todo
+
+
+def merged(old, moves, best, lines):
+    """A blocked search's lines added to the record it extends: the lines by
+    score, the search's first best move kept."""
+    if old is None:
+        return moves, best, lines
+    have = {mv for mv, _, _ in old[2]}
+    extra = [line for line in lines if line[0] not in have]
+    return old[0], old[1], sorted(old[2] + extra, key=lambda line: -line[1])
+
+
 def worker(args, jobs, done):
     folder = tempfile.mkdtemp(prefix="book-")
     engine = Engine(args.engine.split(), folder)
@@ -158,10 +248,10 @@ def worker(args, jobs, done):
             raise RuntimeError("engine did not start")
         while True:
             try:
-                moves = jobs.pop()
+                moves, blocked = jobs.pop()
             except IndexError:
                 return
-            best, lines = search(engine, moves, args)
+            best, lines = search(engine, moves, args, blocked)
             done(moves, best, lines)
     finally:
         engine.close()
@@ -175,9 +265,18 @@ def build(args):
 
     def done(moves, best, lines):
         with lock:
-            records[canonical(moves)[0]] = (moves, best, lines)
-            out.write(record_text(moves, best, lines) + "\n")
+            key = canonical(moves)[0]
+            records[key] = merged(records.get(key), moves, best, lines)
+            out.write(record_text(*records[key]) + "\n")
             out.flush()
+
+    def run(jobs):
+        if not jobs:
+            return
+        jobs = list(reversed(jobs))
+        with concurrent.futures.ThreadPoolExecutor(args.jobs) as pool:
+            for f in [pool.submit(worker, args, jobs, done) for _ in range(args.jobs)]:
+                f.result()
 
     level = [place(o, SIZE) for o in read_openings(args.openings)]
     while level and len(level[0]) <= args.max_stones:
@@ -191,14 +290,17 @@ def build(args):
             unique = unique[: args.level_cap]
         todo = [m for m in unique if canonical(m)[0] not in records]
         print("%d stones: %d positions, %d to search" % (len(unique[0]), len(unique), len(todo)), flush=True)
-        jobs = list(reversed(todo))
-        with concurrent.futures.ThreadPoolExecutor(args.jobs) as pool:
-            for f in [pool.submit(worker, args, jobs, done) for _ in range(args.jobs)]:
-                f.result()
+        run([(m, []) for m in todo])
         # Children in rank order across the level: every position's best
         # reply first, then the second lines, and so on.
         ranked = [children(records[canonical(m)[0]], args) for m in unique]
         level = [c[i] for i in range(args.k + 1) for c in ranked if i < len(c)]
+    for round in range(1, args.repair_rounds + 1):
+        todo = repairs(records, args)
+        print("repair round %d: %d positions to search" % (round, len(todo)), flush=True)
+        if not todo:
+            break
+        run(todo)
     out.close()
 
 
@@ -206,12 +308,18 @@ def emit(args):
     """The engine's table: one entry per searched position, the key in
     canonical form and the best move mapped the same way."""
     entries = {}
-    for moves, best, lines in read_records(args.records).values():
+    records = read_records(args.records)
+    memo = {}
+    for record in records.values():
+        moves = record[0]
         if len(moves) > args.max_stones:
             continue
         key, index = canonical(moves)
-        score = lines[0][1] if lines else 0
-        entries[key] = (square_text(*MAPS[index](*best)), score)
+        if args.back_up:
+            move, score = choose(record, records, memo)
+        else:
+            move, score = record[1], record[2][0][1] if record[2] else 0
+        entries[key] = (square_text(*MAPS[index](*move)), score)
     with open(TABLE, "w") as f:
         f.write("// Generated by tools/book/make_book.py --emit from tools/book/positions.txt;\n")
         f.write("// do not edit. Key: Black's squares, \"/\", White's (x then y, 'a' = 0), the\n")
@@ -235,6 +343,8 @@ def main(argv=None):
     p.add_argument("--margin", type=int, default=50, help="score margin of a followed reply (default 50)")
     p.add_argument("--max-stones", type=int, default=11, help="largest position searched or emitted (default 11)")
     p.add_argument("--level-cap", type=int, default=300, help="positions per level beyond the openings")
+    p.add_argument("--repair-rounds", type=int, default=0, help="rounds of repair searches after the levels (default 0)")
+    p.add_argument("--back-up", action="store_true", help="--emit: each move chosen with the proven results backed up")
     p.add_argument("--jobs", type=int, default=1)
     p.add_argument("--records", default=RECORDS, help="the record file (default: %(default)s)")
     p.add_argument("--emit", action="store_true", help="write the engine's table from the records and stop")
