@@ -154,20 +154,20 @@ def read_records(path):
     return records
 
 
+def proven(score):
+    return abs(score) >= PROVEN
+
+
 def children(record, args):
     """The positions the tree follows from a searched one, best first."""
     moves, best, lines = record
-    if not lines or abs(lines[0][1]) >= PROVEN:
+    if not lines or proven(lines[0][1]):
         return []
     top = lines[0][1]
     follow = [mv for mv, score, _ in lines if score >= top - args.margin][: args.k]
     if best not in follow:
         follow.insert(0, best)
     return [moves + [mv] for mv in follow]
-
-
-def proven(score):
-    return abs(score) >= PROVEN
 
 
 def choose(record, records, memo=None):
@@ -200,8 +200,7 @@ def choose(record, records, memo=None):
 
 def backed_up(key, records, memo):
     """The value for the side to move of a searched position (see choose)."""
-    if key not in memo:
-        memo[key] = 0  # a position reached again inside its own subtree counts as unknown
+    if key not in memo:  # children have one stone more: no position is its own descendant
         memo[key] = choose(records[key], records, memo)[1]
     return memo[key]
 
