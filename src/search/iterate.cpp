@@ -103,11 +103,22 @@ bool MainThread::onlyMoveSearchedEnough() const {
   return time.elapsed(now()) >= int(time.optimumTime * ONLY_MOVE_TIME_SHARE);
 }
 
+// The share of the move's time the searches for wins by fours may take before
+// the root search; no limit for a search by depth, nodes or without end.
+VcfTimer MainThread::fourWinTimer() const {
+  const SearchLimits& limits = context.limits;
+  if (limits.depth || limits.infinite || (limits.nodes && !limits.time && !limits.turnTime && !limits.moveTime))
+    return {&now, INT64_MAX};
+  const int planned = limits.moveTime ? int(limits.moveTime) : time.optimumTime;
+  return {&now, time.startTime + std::max(1, int(planned * ROOT_VCF_TIME_SHARE))};
+}
+
 void MainThread::search() {
   if (listener) listener->searchStarted();
   for (size_t i = 0; i < context.threads.size(); ++i) context.threads[i].stats->clear();
   previousSearchScore = VALUE_INFINITE;
   previousTimeReduction = 1.0;
+  fourWin = RootMove();
 
   SearchLimits& limits = context.limits;
   Position& pos = *rootPos;
@@ -121,6 +132,8 @@ void MainThread::search() {
     placeholder.score = h ? valueFromThreat(h, 0) : VALUE_DRAW;
     rootMoves.push_back(placeholder);
   } else {
+    checkFourWins(pos, rootMoves, fourWin, limits, fourWinTimer());
+    for (size_t i = 1; i < context.threads.size(); ++i) context.threads[i].rootMoves = rootMoves;
     tt.newSearch();
     for (size_t i = 1; i < context.threads.size(); ++i) context.threads[i].startSearching();
     iterativeDeepening();
@@ -135,6 +148,11 @@ void MainThread::search() {
   publishNodes();
 
   if (limits.multiPv == 1 && !limits.depth) adoptHelperResult();
+  if (fourWin.move() && sameMove(rootMoves[0].move(), fourWin.move()) && !isWin(rootMoves[0].score)) {
+    const int depth = std::max(rootMoves[0].scoreDepth, 1);
+    rootMoves[0] = fourWin;
+    rootMoves[0].scoreDepth = depth;
+  }
   previousSearchScore = rootMoves[0].score;
   const Move m = rootMoves[0].move();
 

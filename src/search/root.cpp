@@ -12,6 +12,7 @@
 #include "search/thread.h"
 #include "search/tuning.h"
 #include "threats/assess.h"
+#include "threats/vcf.h"
 
 namespace tavlik {
 
@@ -154,6 +155,40 @@ void filterRootMoves(Position& pos, std::vector<RootMove>& moves, SearchListener
   }
 
   if (best >= 0) std::erase_if(moves, [&](const RootMove& rm) { return rm.score < best || rm.duplicate; });
+}
+
+void checkFourWins(Position& pos, std::vector<RootMove>& moves, RootMove& fourWin, const SearchLimits& limits,
+                   const VcfTimer& timer) {
+  fourWin = RootMove();
+  if (moves.size() < 2 || assessThreats(pos) != 0) return;
+
+  // Moves after which the opponent wins by fours lose, when another does not.
+  int best = -VALUE_INFINITE;
+  for (RootMove& rm : moves) {
+    if (rm.score == VALUE_DRAW) {
+      pos.makeMove(rm.move());
+      int budget = ROOT_REPLY_VCF_BUDGET;
+      if (const int h = findVcf(pos, VCF_LINE_FOURS, budget, nullptr, &timer)) rm.score = -valueFromThreat(h, 0);
+      pos.undoMove();
+    }
+    best = std::max(best, rm.score);
+  }
+  if (best >= 0) std::erase_if(moves, [&](const RootMove& rm) { return rm.score < best; });
+
+  // The mover's own win by fours: its first four alone is searched.
+  if (limits.multiPv != 1 || moves.size() < 2) return;
+  VcfLine line;
+  int budget = ROOT_VCF_BUDGET;
+  const int h = findVcf(pos, VCF_LINE_FOURS, budget, &line, &timer);
+  if (h <= 0) return;
+  const Colour us = pos.sideToMove();
+  const auto first = std::find(moves.begin(), moves.end(), makeMove(line.squares[0], us));
+  if (first == moves.end()) return;
+  fourWin = RootMove(first->move());
+  for (int i = 1; i < 2 * line.fours; ++i)
+    fourWin.pv[fourWin.pvLength++] = makeMove(line.squares[i], i % 2 ? opponent(us) : us);
+  fourWin.score = valueFromThreat(h, 1);
+  moves = {RootMove(first->move())};
 }
 
 void startThinking(SearchContext& context, const Position& root, const SearchLimits& limits,

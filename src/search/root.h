@@ -11,6 +11,7 @@
 #include "board/position.h"
 #include "search/limits.h"
 #include "search/root_move.h"
+#include "threats/vcf.h"
 
 namespace tavlik {
 
@@ -35,5 +36,14 @@ std::vector<Move> candidateMoves(Position& pos);
 // a move does not lose, and drop moves that reach a position equal up to board
 // symmetry to an earlier one. Consults the opening database when given one.
 void filterRootMoves(Position& pos, std::vector<RootMove>& moves, SearchListener* listener);
+
+// Wins by continuous fours, on the main search thread before its search,
+// within `timer`. A move after which the opponent wins by fours counts as a
+// proven loss and is dropped when another move does not lose. When the mover
+// wins by fours (one line asked for), the moves are cut down to its first
+// four and `fourWin` holds that move with the win's score and line;
+// otherwise its move is MOVE_NONE.
+void checkFourWins(Position& pos, std::vector<RootMove>& moves, RootMove& fourWin, const SearchLimits& limits,
+                   const VcfTimer& timer);
 
 }  // namespace tavlik

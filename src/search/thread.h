@@ -30,6 +30,7 @@
 #include "search/root_move.h"
 #include "search/timeman.h"
 #include "search/tt.h"
+#include "threats/vcf.h"
 
 namespace tavlik {
 
@@ -111,6 +112,9 @@ class MainThread : public SearchThread {
   int previousSearchScore = VALUE_INFINITE;
   SearchListener* listener = nullptr;
   int callsCnt = 0;
+  // A win by continuous fours found before the search, when the root moves
+  // were cut down to its first four (checkFourWins); MOVE_NONE otherwise.
+  RootMove fourWin;
   TimeManager time;
 
   // Analysis lines after an iteration (when the listener wants them).
@@ -118,6 +122,9 @@ class MainThread : public SearchThread {
 
   // With a single root move: whether its search may end after this iteration.
   bool onlyMoveSearchedEnough() const;
+
+  // The time limit of the searches for wins by fours before the root search.
+  VcfTimer fourWinTimer() const;
 
  private:
   void adoptHelperResult();

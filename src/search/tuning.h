@@ -174,6 +174,16 @@ constexpr double INSTABILITY_DIVISOR = 608;
 constexpr double TIME_REDUCTION_STEP = 1.3;
 constexpr int TIME_REDUCTION_FACTORS[3] = {3, 4, 5};
 
+// --- Wins by continuous fours at the root ----------------------------------
+// Fours tried by the search for the mover's own win before the root search,
+// and by the search for the opponent's win after each root move (a root move
+// that allows one is dropped like a proven loss).
+// Both stop once they have taken ROOT_VCF_TIME_SHARE of the move's planned
+// time.
+constexpr int ROOT_VCF_BUDGET = 4000;
+constexpr int ROOT_REPLY_VCF_BUDGET = 100;
+constexpr double ROOT_VCF_TIME_SHARE = 0.1;
+
 // Node countdown between clock reads. Kept short: in threat-heavy stretches a
 // node can cost twenty times the usual, and a clock read is cheap next to
 // even a hundred nodes.

@@ -146,6 +146,41 @@ TEST_F(SearchTest, FindsTheDoubleFourWithItsMateDistance) {
   EXPECT_EQ(squareOf(r.pv[0]), at(7, 7));
 }
 
+// Positions of self-play games (the VCF test set), given as their moves from
+// the start, Black first.
+std::unique_ptr<Position> fromMoves(std::initializer_list<std::pair<int, int>> moves) {
+  auto pos = std::make_unique<Position>(15, 15);
+  for (auto [x, y] : moves) pos->makeMove(makeMove(at(x, y), pos->stoneCount() % 2 ? Colour::O : Colour::X));
+  return pos;
+}
+
+// Black wins by six fours, too long for a one-ply search to see: the win is
+// found before the search, its first four played and its line reported.
+TEST_F(SearchTest, ALongWinByFoursIsClaimedAtDepthOne) {
+  auto pos = fromMoves({{7, 7}, {7, 6}, {9, 5}, {5, 8}, {8, 6}, {6, 8}, {8, 7}, {8, 8}, {7, 8}, {6, 9}, {6, 7},
+                        {9, 7}, {10, 6}, {4, 7}, {7, 10}, {10, 4}, {10, 5}, {8, 5}, {8, 9}, {9, 10}, {10, 9},
+                        {2, 5}, {3, 6}, {6, 11}, {7, 9}, {7, 11}});
+  const FixedDepthResult r = run(*pos, 1);
+  EXPECT_TRUE(isWin(r.value)) << r.value << "\n" << boardToText(*pos);
+  ASSERT_GE(r.pv.size(), 2u);
+  for (size_t i = 0; i + 1 < r.pv.size(); i += 2) {
+    pos->makeMove(r.pv[i]);
+    EXPECT_EQ(pos->classCount(Colour::X, CLASS_FIVE_POINT), 1) << "move " << i << " is no four";
+    pos->makeMove(r.pv[i + 1]);
+  }
+}
+
+// White must answer Black's three here, at one of two points; the game's
+// 7,9 lets Black win by fours, which a two-ply search does not see. The
+// move that allows it is dropped before the search.
+TEST_F(SearchTest, ARootMoveThatAllowsAWinByFoursIsDropped) {
+  auto pos = fromMoves({{7, 7}, {7, 6}, {8, 9}, {8, 4}, {8, 8}, {8, 10}, {9, 8}, {10, 7}, {9, 9}, {6, 6}, {10, 8},
+                        {7, 8}, {10, 9}});
+  const FixedDepthResult r = run(*pos, 2);
+  ASSERT_FALSE(r.pv.empty());
+  EXPECT_NE(squareOf(r.pv[0]), at(7, 9)) << boardToText(*pos);
+}
+
 TEST_F(SearchTest, FullBoardIsADraw) {
   auto pos = boardFromText(R"(
     X O X O X

@@ -144,11 +144,6 @@ bool makesFive(const Position& pos, Square s, Colour c) {
   return false;
 }
 
-bool legalFor(const Position& pos, Square s, Colour c) {
-  if (!pos.isEmpty(s)) return false;
-  return pos.black() != c || makesFive(pos, s, c) || pos.squareClass(s, c) != CLASS_FORBIDDEN;
-}
-
 // Empty squares within five cells along a line of some stone (the only ones
 // whose stones can touch the windows of the stones already placed), plus one
 // square beyond them if there is any (all of those are alike).
@@ -171,12 +166,21 @@ std::vector<Square> relevantSquares(const Position& pos) {
   return near;
 }
 
+}  // namespace
+
+bool legalFor(const Position& pos, Square s, Colour c) {
+  if (!pos.isEmpty(s)) return false;
+  return pos.black() != c || makesFive(pos, s, c) || pos.squareClass(s, c) != CLASS_FORBIDDEN;
+}
+
 std::vector<Square> fiveSquares(const Position& pos, Colour c) {
   std::vector<Square> fives;
   for (Square s : relevantSquares(pos))
     if (pos.isEmpty(s) && makesFive(pos, s, c)) fives.push_back(s);
   return fives;
 }
+
+namespace {
 
 bool winsWithinThree(Position& pos) {
   const Colour a = pos.sideToMove(), d = opponent(a);

@@ -62,6 +62,11 @@ constexpr Move mirrored(Move m) {
   return c == COLOUR_X || c == COLOUR_O ? (m & ~COLOUR_MASK) | opposite(c) : m;
 }
 
+// Referee parts: whether colour c may play on s (empty, and for Black not
+// forbidden unless it makes a five), and the squares where c makes a five.
+bool legalFor(const Position& pos, Square s, Colour c);
+std::vector<Square> fiveSquares(const Position& pos, Colour c);
+
 // Referee: can the side to move force a five within `plies` plies (1, 3 or 5)?
 // It reads only board cells to find fives (exactly five for Black, five or
 // more for White) and the Position's classes for Black's forbidden moves.
