@@ -10,8 +10,9 @@ namespace {
 
 constexpr int MAX_FOURS_TRIED = 64;
 
-// The mover's four squares (Black's forbidden ones left out), four-threes
-// first: they end most wins.
+// The mover's four squares (Black's forbidden ones left out), in list order
+// but for the last four-three found, which goes first: four-threes end most
+// wins.
 template <Colour Own>
 int fourSquares(const Position& pos, Square* out) {
   const ThreatList& list = pos.threats(Own);
