@@ -107,8 +107,7 @@ bool MainThread::onlyMoveSearchedEnough() const {
 // the root search; no limit for a search by depth, nodes or without end.
 VcfTimer MainThread::fourWinTimer() const {
   const SearchLimits& limits = context.limits;
-  if (limits.depth || limits.infinite || (limits.nodes && !limits.time && !limits.turnTime && !limits.moveTime))
-    return {&now, INT64_MAX};
+  if (limits.fixedBudget() && !limits.moveTime) return {&now, INT64_MAX};
   const int planned = limits.moveTime ? int(limits.moveTime) : time.optimumTime;
   return {&now, time.startTime + std::max(1, int(planned * ROOT_VCF_TIME_SHARE))};
 }

@@ -11,8 +11,8 @@
 //
 // The result is a signed distance as assessThreats gives it: h > 0 a win, the
 // five standing h - 1 plies from now, or 0 when none was found within
-// `maxFours` fours of the mover and `budget` moves made (the budget is spent
-// as the search goes and can run out). Makes and undoes moves; leaves the
+// `maxFours` fours in a line and `budget` fours tried (the budget is spent as
+// the search goes and can run out). Makes and undoes moves; leaves the
 // position as it found it.
 #pragma once
 
