@@ -161,7 +161,10 @@ int search(SearchThread& thread, Position& pos, StackEntry* ss, int alpha, int b
     }
   }
 
-  // Step 13. Internal iterative deepening: find a move to search first.
+  // Step 13. Nodes without a table move. A PV node first searches shallower to
+  // find one (internal iterative deepening). An expected cut node was not
+  // searched before and is likely unimportant: one ply less, and the next
+  // iteration finds its move in the table.
   if (pvNode && !threatened && !ttMove) {
     if (depth > IID_DEPTH) {
       search<PV>(thread, pos, ss, alpha, beta, depth * IID_DEPTH_NUMERATOR / IID_DEPTH_DENOMINATOR - IID_DEPTH_OFFSET,
@@ -172,6 +175,7 @@ int search(SearchThread& thread, Position& pos, StackEntry* ss, int alpha, int b
     }
     if (!ttMove) depth -= !found || ttData.searchDepth() < depth ? IID_REDUCTION_MISSING : IID_REDUCTION_PRESENT;
   }
+  if (cutNode && !threatened && !ttMove && depth >= IIR_CUT_DEPTH) depth -= 1;
 
   // Step 14. Out of depth: evaluate the leaf.
   if (!threatened && depth < 1)

@@ -74,6 +74,9 @@ constexpr int IID_DEPTH_DENOMINATOR = 4;
 constexpr int IID_DEPTH_OFFSET = 2;
 constexpr int IID_REDUCTION_MISSING = 2;  // no table move, entry missing or shallower
 constexpr int IID_REDUCTION_PRESENT = 4;  // no table move, entry deep enough
+// An expected cut node without a table move from this depth up is searched
+// one ply shallower.
+constexpr int IIR_CUT_DEPTH = 6;
 
 // --- Per move --------------------------------------------------------------
 // Singular extension above SINGULAR_DEPTH, with a lower-bound entry at most
