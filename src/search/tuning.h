@@ -183,7 +183,7 @@ constexpr int TIME_REDUCTION_FACTORS[3] = {3, 4, 5};
 // that allows one is dropped like a proven loss).
 // Both stop once they have taken ROOT_VCF_TIME_SHARE of the move's planned
 // time.
-constexpr int ROOT_VCF_BUDGET = 4000;
+constexpr int ROOT_VCF_BUDGET = 10000;
 constexpr int ROOT_REPLY_VCF_BUDGET = 100;
 constexpr double ROOT_VCF_TIME_SHARE = 0.1;
 

@@ -43,6 +43,35 @@ int fivePoint(const Position& pos) {
   return -1;
 }
 
+// Positions after a block in which the mover was shown to have no win within
+// so many fours. The same fours in another order lead to the same position,
+// and in a crowded position most lines are such transpositions.
+class RefutedTable {
+ public:
+  static constexpr int SIZE = 1024;  // a power of two
+  static constexpr int8_t ANY_DEPTH = 127;
+
+  // Whether the position is known to hold no win within `foursLeft` fours;
+  // `capped` tells whether the line limit (not the position) decided that.
+  bool refuted(uint64_t key, int foursLeft, bool& capped) const {
+    const Entry& e = entries_[key & (SIZE - 1)];
+    if (e.key != key || e.foursLeft < foursLeft) return false;
+    capped = e.capped;
+    return true;
+  }
+  void store(uint64_t key, int foursLeft, bool capped) {
+    entries_[key & (SIZE - 1)] = {key, int8_t(capped ? foursLeft : ANY_DEPTH), capped};
+  }
+
+ private:
+  struct Entry {
+    uint64_t key = 0;
+    int8_t foursLeft = 0;
+    bool capped = false;
+  };
+  Entry entries_[SIZE];
+};
+
 class FourSearch {
  public:
   FourSearch(int& budget, VcfLine* line, const VcfTimer* timer) : budget_(budget), line_(line), timer_(timer) {}
@@ -87,7 +116,7 @@ class FourSearch {
           } else if (rest == 0 && foursLeft == 1) {
             capped_ = true;
           } else if (rest == 0) {
-            rest = fours<Own>(pos, foursLeft - 1, at + 2);
+            rest = afterBlock<Own>(pos, foursLeft - 1, at + 2);
             if (rest > 0) record(at, squares[i], Square(block), false);
           }
           if (rest > 0) result = rest + 2;
@@ -98,6 +127,23 @@ class FourSearch {
       if (result) return result;
     }
     return 0;
+  }
+
+  // The mover's fours after a block, through the table of refuted positions.
+  template <Colour Own>
+  int afterBlock(Position& pos, int foursLeft, int at) {
+    const uint64_t key = pos.key();
+    bool capped = false;
+    if (refuted_.refuted(key, foursLeft, capped)) {
+      capped_ = capped_ || capped;
+      return 0;
+    }
+    const bool cappedBefore = std::exchange(capped_, false);
+    const int h = fours<Own>(pos, foursLeft, at);
+    // A search cut short by the budget proves nothing.
+    if (!h && budget_ > 0) refuted_.store(key, foursLeft, capped_);
+    capped_ = capped_ || cappedBefore;
+    return h;
   }
 
   // A four of the win found and its block; the line ends after the last.
@@ -112,6 +158,7 @@ class FourSearch {
   VcfLine* line_;
   const VcfTimer* timer_;
   bool capped_ = false;  // some line reached the limit undecided
+  RefutedTable refuted_;
 };
 
 }  // namespace

@@ -7,7 +7,9 @@
 // block is decided by assessThreats first, which sees the last step (a five,
 // a winning four, a four-three, a forbidden block). A line is given up where
 // the opponent holds a five-point, so a counter-four ends it. The search
-// deepens one four at a time, so that the short wins come first.
+// deepens one four at a time, so that the short wins come first, and a
+// position after a block already shown to hold no win within as many fours
+// (the same fours made in another order) is not searched again.
 //
 // The result is a signed distance as assessThreats gives it: h > 0 a win, the
 // five standing h - 1 plies from now, or 0 when none was found within

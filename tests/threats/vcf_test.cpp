@@ -107,6 +107,28 @@ TEST(FindVcf, SolvesTheTestSetWithLinesThatPlayOut) {
   }
 }
 
+// A crowded position of the test set where White wins by eight fours, the
+// last leaving Black only a forbidden block. Most of its lines are the same
+// fours in another order: searched line by line it takes over 70,000 fours,
+// through the table of refuted positions under 10,000 (the root's budget).
+TEST(FindVcf, TranspositionsOfACrowdedWinAreSearchedOnce) {
+  Position pos(15, 15);
+  const int stones[][2] = {{7, 7},  {8, 6},   {7, 5},   {9, 4},  {8, 7},  {7, 6},   {6, 7},  {5, 7},  {10, 5},
+                           {9, 6},  {10, 6},  {10, 7},  {9, 5},  {8, 5},  {7, 4},   {11, 9}, {11, 8}, {9, 8},
+                           {8, 9},  {10, 10}, {7, 3},   {8, 4},  {6, 6},  {9, 10},  {9, 9},  {8, 10}, {11, 10},
+                           {6, 10}, {7, 10},  {9, 11},  {8, 12}, {12, 8}, {13, 7},  {7, 9},  {6, 8},  {6, 5},
+                           {10, 12}, {5, 5},  {5, 4},   {10, 4}, {9, 12}, {7, 12},  {10, 11}, {12, 9}, {11, 12},
+                           {12, 12}, {7, 1},  {7, 2},   {8, 11}};
+  for (const auto& xy : stones) pos.makeMove(makeMove(at(xy[0], xy[1]), pos.ply() % 2 ? Colour::O : Colour::X));
+  ASSERT_EQ(pos.sideToMove(), opponent(pos.black()));
+  ASSERT_EQ(assessThreats(pos), 0);
+  int budget = 10000;
+  VcfLine line;
+  EXPECT_GT(findVcf(pos, VCF_LINE_FOURS, budget, &line), 0);
+  std::string why;
+  EXPECT_TRUE(playsOut(pos, line, why)) << why;
+}
+
 // A timer whose clock has passed its deadline stops the search at its first
 // clock reading; one whose deadline is ahead changes nothing.
 int64_t clockAtTen() { return 10; }
