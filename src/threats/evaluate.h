@@ -19,17 +19,20 @@ namespace tavlik {
 // Weights for classes 2 to 9, for the side to move and for the waiting side,
 // by the colour to move ([0] Black, [1] White): Renju's rules make Black's
 // and White's threats worth different amounts.
-constexpr int MOVER_CLASS_WEIGHT[2][8] = {{1474, 1588, 1249, 1840, 5564, 1512, 1612, 2419},
-                                          {2784, 1420, 1997, 4322, 4157, 1512, 1612, 2419}};
-constexpr int WAITING_CLASS_WEIGHT[2][8] = {{2174, -4, 1569, 4905, -991, 360, 384, 576},
-                                            {404, 755, 883, 2495, -719, 360, 384, 576}};
+// Fitted to the engine's own search scores of positions from played games
+// (tools/tune: tavlik-score, tavlik-tune); classes 7 to 9, which decide a
+// game, and the classes that do not occur keep their earlier values.
+constexpr int MOVER_CLASS_WEIGHT[2][8] = {{1555, 1686, 1651, 2622, 5564, 1512, 1612, 2419},
+                                          {2930, 969, 2114, 5717, 854, 1512, 1612, 2419}};
+constexpr int WAITING_CLASS_WEIGHT[2][8] = {{2049, 17, 1993, 5622, -1971, 360, 384, 576},
+                                            {724, 473, 1041, 2592, -719, 360, 384, 576}};
 
 // Value of a forbidden square for White, per direction through it, by White's
 // line there: a four or five line (or nothing in the way), an open three,
 // another three or two.
-constexpr int FORBIDDEN_FOUR_LINE_VALUE = 15;
-constexpr int FORBIDDEN_OPEN_THREE_VALUE = 7480;
-constexpr int FORBIDDEN_THREE_LINE_VALUE = 2283;
+constexpr int FORBIDDEN_FOUR_LINE_VALUE = -69;
+constexpr int FORBIDDEN_OPEN_THREE_VALUE = 8369;
+constexpr int FORBIDDEN_THREE_LINE_VALUE = 1646;
 
 // What the evaluation weighs, seen from the side to move: its class counts
 // and the waiting side's, White's lines through Black's forbidden squares (by

@@ -69,6 +69,44 @@ class Tuner(unittest.TestCase):
         self.assertIn("too few games", result.stderr)
 
 
+@unittest.skipUnless(os.path.exists(os.path.join(ROOT, "build/test/tavlik-score")), "tavlik-score not built")
+class SearchScores(unittest.TestCase):
+    """tavlik-score scores the tuner's positions with the search; the tuner fits to those scores."""
+
+    def run_tool(self, name, args, text):
+        return subprocess.run([os.path.join(ROOT, "build/test", name)] + args, input=text,
+                              capture_output=True, text=True, timeout=60)
+
+    def test_scored_positions_are_the_tuners_positions_and_fit(self):
+        lines = list(games.gameLines(matchlog.parse_games(LOG.splitlines())))
+        scored = self.run_tool("tavlik-score", ["2", "1"], "\n".join(lines) + "\n")
+        self.assertEqual(scored.returncode, 0, scored.stderr)
+        rows = scored.stdout.splitlines()
+        self.assertTrue(rows)
+        for row in rows:
+            words = row.split()
+            self.assertEqual(words[0], "search")
+            int(words[1])
+            # the moves are a prefix of one of the games, from its opening on
+            self.assertTrue(any(line.split()[2:][:len(words) - 4] == words[4:] for line in lines), row)
+            self.assertGreaterEqual(len(words) - 4, int(words[3]))
+        # one shard of two and the other hold the whole set between them
+        halves = [self.run_tool("tavlik-score", ["2", "1", str(k), "2"], "\n".join(lines) + "\n").stdout.splitlines()
+                  for k in (0, 1)]
+        self.assertEqual(sorted(halves[0] + halves[1]), sorted(rows))
+        fit = self.run_tool("tavlik-tune", ["20"], "\n".join(rows * 5) + "\n")
+        self.assertEqual(fit.returncode, 0, fit.stderr)
+        self.assertIn("K 1799.1", fit.stdout)
+        self.assertIn("White to move (not in the engine): 0", fit.stdout)
+
+    def test_refuses_mixed_input_and_bad_arguments(self):
+        mixed = self.run_tool("tavlik-tune", ["20"], "search 10 1 3 7,7 7,6 7,5\n1 3 7,7 7,6 7,5\n")
+        self.assertEqual(mixed.returncode, 1)
+        self.assertIn("cannot be mixed", mixed.stderr)
+        for args in ([], ["0", "1"], ["2", "1", "2", "2"]):
+            self.assertEqual(self.run_tool("tavlik-score", args, "").returncode, 1, args)
+
+
 @unittest.skipUnless(os.path.exists(os.path.join(ROOT, "build/test/tavlik-policy")), "tavlik-policy not built")
 class QuietOrderFit(unittest.TestCase):
     def run_fit(self, text, stage="quiet"):

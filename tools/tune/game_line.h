@@ -1,6 +1,8 @@
 // One line of the tuners' input (tools/tune/games.py): the result for Black
 // (1, 0.5 or 0), the number of opening stones, then the moves as x,y on the
-// 15 x 15 board, in play order.
+// 15 x 15 board, in play order. A scored line (tavlik-score) is "search", the
+// score the engine's search gave the side to move, then a game line whose
+// moves end at the scored position.
 #pragma once
 
 #include <optional>
@@ -36,6 +38,25 @@ inline std::optional<GameLine> parseGameLine(const std::string& line) {
     game.moves.push_back(makeSquare(x, y));
   }
   return game;
+}
+
+struct ScoredLine {
+  int score = 0;
+  GameLine game;
+};
+
+// The scored line read; none when it is no scored line.
+inline std::optional<ScoredLine> parseScoredLine(const std::string& line) {
+  std::istringstream words(line);
+  std::string tag;
+  ScoredLine scored;
+  if (!(words >> tag >> scored.score) || tag != "search") return std::nullopt;
+  std::string rest;
+  std::getline(words, rest);
+  std::optional<GameLine> game = parseGameLine(rest);
+  if (!game) return std::nullopt;
+  scored.game = std::move(*game);
+  return scored;
 }
 
 }  // namespace tavlik

@@ -36,6 +36,7 @@
 #include "threats/assess.h"
 #include "threats/evaluate.h"
 #include "game_line.h"
+#include "samples.h"
 
 using namespace tavlik;
 
@@ -97,17 +98,6 @@ Sample sampleOf(const Position& pos, double blackResult) {
   return s;
 }
 
-// A side with a four-three point or better has a win in hand that the threat
-// searches find; the evaluation does not decide such positions, and their
-// near-certain results would drive the weights of those classes without
-// bound. They are left out, so those weights stay as they are.
-bool decided(const Position& pos) {
-  for (Colour c : COLOURS)
-    for (int k = CLASS_FOUR_THREE; k <= CLASS_FIVE_POINT; ++k)
-      if (pos.classCount(c, k) > 0) return true;
-  return false;
-}
-
 // Plays one game line out; false when the line is no game, which then adds
 // no sample.
 bool readGame(const std::string& line, std::vector<Sample>& out) {
@@ -121,10 +111,35 @@ bool readGame(const std::string& line, std::vector<Sample>& out) {
     if (!pos.isEmpty(square)) return false;
     pos.makeMove(makeMove(square, pos.sideToMove()));
     pos.applyPending();
-    if (++stones >= parsed->openingStones && !mustDefend(pos) && !decided(pos))
+    if (isTuningSample(pos, ++stones, parsed->openingStones))
       game.push_back(sampleOf(pos, parsed->blackResult));
   }
   out.insert(out.end(), game.begin(), game.end());
+  return true;
+}
+
+// Search scores are turned into win odds on the scale the present weights fit
+// game results with (K of a fit to 36,646 games), and proven results count as
+// sure ones.
+constexpr double SEARCH_SCORE_SCALE = 1799.1;
+constexpr int SEARCH_SCORE_LIMIT = 20000;
+
+// One scored position (tavlik-score) as a sample whose target is its search
+// score's win odds; false when the line is no scored position.
+bool readScored(const std::string& line, std::vector<Sample>& out) {
+  const std::optional<ScoredLine> parsed = parseScoredLine(line);
+  if (!parsed) return false;
+  Position pos(GAME_BOARD_SIZE, GAME_BOARD_SIZE);
+  pos.reset(Colour::X);
+  for (Square square : parsed->game.moves) {
+    if (!pos.isEmpty(square)) return false;
+    pos.makeMove(makeMove(square, pos.sideToMove()));
+    pos.applyPending();
+  }
+  Sample sample = sampleOf(pos, parsed->game.blackResult);
+  const int score = std::clamp(parsed->score, -SEARCH_SCORE_LIMIT, SEARCH_SCORE_LIMIT);
+  sample.result = float(1 / (1 + std::exp(-score / SEARCH_SCORE_SCALE)));
+  out.push_back(sample);
   return true;
 }
 
@@ -161,7 +176,7 @@ double fitScale(const std::vector<Sample>& samples, const std::vector<double>& w
 
 // Adam on the mean squared error, all samples each step.
 std::vector<double> fitWeights(const std::vector<Sample>& samples, std::vector<double> w, double K, int steps,
-                               double rate) {
+                               double rate, const std::vector<bool>& free) {
   std::vector<double> m(WEIGHTS, 0), v(WEIGHTS, 0), grad(WEIGHTS);
   const double b1 = 0.9, b2 = 0.999;
   for (int t = 1; t <= steps; ++t) {
@@ -172,6 +187,7 @@ std::vector<double> fitWeights(const std::vector<Sample>& samples, std::vector<d
       for (int k = 0; k < WEIGHTS; ++k) grad[k] += g * s.x[k];
     }
     for (int k = 0; k < WEIGHTS; ++k) {
+      if (!free[k]) continue;
       const double gk = grad[k] / double(samples.size());
       m[k] = b1 * m[k] + (1 - b1) * gk;
       v[k] = b2 * v[k] + (1 - b2) * gk * gk;
@@ -197,8 +213,17 @@ int main(int argc, char** argv) {
   Samples samples;
   std::string line;
   int games = 0;
-  while (std::getline(std::cin, line))
-    if (readGame(line, games % HOLD_OUT_EVERY == HOLD_OUT_EVERY - 1 ? samples.check : samples.fit)) ++games;
+  std::optional<bool> scored;  // the input's kind, from its first line
+  while (std::getline(std::cin, line)) {
+    const bool isScored = line.rfind("search ", 0) == 0;
+    if (!scored) scored = isScored;
+    if (isScored != *scored) {
+      std::fprintf(stderr, "game lines and scored lines cannot be mixed\n");
+      return 1;
+    }
+    std::vector<Sample>& to = games % HOLD_OUT_EVERY == HOLD_OUT_EVERY - 1 ? samples.check : samples.fit;
+    if (isScored ? readScored(line, to) : readGame(line, to)) ++games;
+  }
   if (samples.fit.empty() || samples.check.empty()) {
     std::fprintf(stderr, "too few games (%d)\n", games);
     return 1;
@@ -208,12 +233,16 @@ int main(int argc, char** argv) {
     return 1;
   }
   const std::vector<double> present = presentWeights();
-  const double K = fitScale(samples.fit, present);
+  const double K = *scored ? SEARCH_SCORE_SCALE : fitScale(samples.fit, present);
   std::printf("games %d, positions %zu fitted, %zu held out; K %.1f\n", games, samples.fit.size(),
               samples.check.size(), K);
   std::printf("held-out error, present weights: %.6f (fitted games %.6f)\n",
               meanSquaredError(samples.check, present, K), meanSquaredError(samples.fit, present, K));
-  const std::vector<double> fitted = fitWeights(samples.fit, present, K, steps, rate);
+  // Search scores carry no colour bias for a constant to take up: the
+  // weights are fitted as the engine uses them.
+  std::vector<bool> free(WEIGHTS, true);
+  free[WHITE_AT] = !*scored;
+  const std::vector<double> fitted = fitWeights(samples.fit, present, K, steps, rate, free);
   std::printf("held-out error, fitted weights:  %.6f (fitted games %.6f)\n",
               meanSquaredError(samples.check, fitted, K), meanSquaredError(samples.fit, fitted, K));
   // The engine has no colour constant; this is the error of what it would use.
