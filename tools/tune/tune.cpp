@@ -8,6 +8,12 @@
 // side has a four-three point or better) becomes a sample: its evaluation terms (EvalTerms) and the game's result for the side
 // to move. Every fifth game is held out to check the fit.
 //
+// Or, one scored position a line (tools/tune/score.cpp writes them): the
+// position a search scored, as its sample, with the win odds of that score
+// as the target instead of the result. Every fifth position is held out; the
+// counts printed as games are then positions. The input is all game lines or
+// all scored lines.
+//
 // The model is the engine's own: value = (mover weights . mover counts -
 // waiting weights . waiting counts + forbidden values . forbidden counts) / 8,
 // with one pair of class weight sets for Black to move and one for White,
