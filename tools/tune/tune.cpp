@@ -124,6 +124,8 @@ bool readGame(const std::string& line, std::vector<Sample>& out) {
   return true;
 }
 
+double sigmoid(double v) { return 1 / (1 + std::exp(-v)); }
+
 // Search scores are turned into win odds on the scale the present weights fit
 // game results with (K of a fit to 36,646 games), and proven results count as
 // sure ones.
@@ -144,7 +146,7 @@ bool readScored(const std::string& line, std::vector<Sample>& out) {
   }
   Sample sample = sampleOf(pos, parsed->game.blackResult);
   const int score = std::clamp(parsed->score, -SEARCH_SCORE_LIMIT, SEARCH_SCORE_LIMIT);
-  sample.result = float(1 / (1 + std::exp(-score / SEARCH_SCORE_SCALE)));
+  sample.result = float(sigmoid(score / SEARCH_SCORE_SCALE));
   out.push_back(sample);
   return true;
 }
@@ -154,8 +156,6 @@ double valueOf(const Sample& s, const std::vector<double>& w) {
   for (int k = 0; k < WEIGHTS; ++k) v += w[k] * s.x[k];
   return v / 8;
 }
-
-double sigmoid(double v) { return 1 / (1 + std::exp(-v)); }
 
 double meanSquaredError(const std::vector<Sample>& samples, const std::vector<double>& w, double K) {
   double sum = 0;
@@ -182,7 +182,7 @@ double fitScale(const std::vector<Sample>& samples, const std::vector<double>& w
 
 // Adam on the mean squared error, all samples each step.
 std::vector<double> fitWeights(const std::vector<Sample>& samples, std::vector<double> w, double K, int steps,
-                               double rate, const std::vector<bool>& free) {
+                               double rate, bool fitColourConstant) {
   std::vector<double> m(WEIGHTS, 0), v(WEIGHTS, 0), grad(WEIGHTS);
   const double b1 = 0.9, b2 = 0.999;
   for (int t = 1; t <= steps; ++t) {
@@ -193,7 +193,7 @@ std::vector<double> fitWeights(const std::vector<Sample>& samples, std::vector<d
       for (int k = 0; k < WEIGHTS; ++k) grad[k] += g * s.x[k];
     }
     for (int k = 0; k < WEIGHTS; ++k) {
-      if (!free[k]) continue;
+      if (k == WHITE_AT && !fitColourConstant) continue;
       const double gk = grad[k] / double(samples.size());
       m[k] = b1 * m[k] + (1 - b1) * gk;
       v[k] = b2 * v[k] + (1 - b2) * gk * gk;
@@ -246,9 +246,7 @@ int main(int argc, char** argv) {
               meanSquaredError(samples.check, present, K), meanSquaredError(samples.fit, present, K));
   // Search scores carry no colour bias for a constant to take up: the
   // weights are fitted as the engine uses them.
-  std::vector<bool> free(WEIGHTS, true);
-  free[WHITE_AT] = !*scored;
-  const std::vector<double> fitted = fitWeights(samples.fit, present, K, steps, rate, free);
+  const std::vector<double> fitted = fitWeights(samples.fit, present, K, steps, rate, !*scored);
   std::printf("held-out error, fitted weights:  %.6f (fitted games %.6f)\n",
               meanSquaredError(samples.check, fitted, K), meanSquaredError(samples.fit, fitted, K));
   // The engine has no colour constant; this is the error of what it would use.
