@@ -34,12 +34,15 @@ void countForbiddenLines(const Position& pos, int (&counts)[3]) {
   }
 }
 
-// What Black's forbidden squares are worth to White.
-int forbiddenSquaresValue(const Position& pos) {
-  int counts[3] = {};
-  countForbiddenLines(pos, counts);
-  return FORBIDDEN_FOUR_LINE_VALUE * counts[0] + FORBIDDEN_OPEN_THREE_VALUE * counts[1] +
-         FORBIDDEN_THREE_LINE_VALUE * counts[2];
+// The class and forbidden-square terms under one set of weights, + for X.
+// `forbidden` holds White's line counts, or nothing when they do not count.
+int weightedTerms(const Position& pos, const EvalWeights& w, const int (&forbidden)[3]) {
+  const bool xToMove = pos.sideToMove() == Colour::X;
+  const int white = !pos.blackToMove();
+  int v = weightedClasses(pos, Colour::X, xToMove ? w.mover[white] : w.waiting[white]) -
+          weightedClasses(pos, Colour::O, xToMove ? w.waiting[white] : w.mover[white]);
+  const int forWhite = w.forbidden[0] * forbidden[0] + w.forbidden[1] * forbidden[1] + w.forbidden[2] * forbidden[2];
+  return pos.black() == Colour::X ? v - forWhite : v + forWhite;
 }
 
 }  // namespace
@@ -53,22 +56,19 @@ EvalTerms evaluationTerms(const Position& pos) {
   }
   if (!pos.blackToMove() && forbiddenTotal(pos) > 0) countForbiddenLines(pos, terms.forbidden);
   terms.score = us == Colour::X ? pos.state().score : -pos.state().score;
+  terms.phase = phaseOf(pos.stoneCount());
   return terms;
 }
 
 int evaluate(const Position& pos) {
-  const bool xToMove = pos.sideToMove() == Colour::X;
-  const int white = !pos.blackToMove();
-  const int(&mover)[8] = MOVER_CLASS_WEIGHT[white];
-  const int(&waiting)[8] = WAITING_CLASS_WEIGHT[white];
-  int v = weightedClasses(pos, Colour::X, xToMove ? mover : waiting) -
-          weightedClasses(pos, Colour::O, xToMove ? waiting : mover) + pos.state().score;
-  if (!pos.blackToMove() && forbiddenTotal(pos) > 0) {
-    const int forbidden = forbiddenSquaresValue(pos);
-    v += pos.black() == Colour::X ? -forbidden : forbidden;
-  }
+  int forbidden[3] = {};
+  if (!pos.blackToMove() && forbiddenTotal(pos) > 0) countForbiddenLines(pos, forbidden);
+  const int phase = phaseOf(pos.stoneCount());
+  int v = pos.state().score;
+  if (phase < PHASE_SPAN) v += weightedTerms(pos, EARLY_WEIGHTS, forbidden) * (PHASE_SPAN - phase) / PHASE_SPAN;
+  if (phase > 0) v += weightedTerms(pos, LATE_WEIGHTS, forbidden) * phase / PHASE_SPAN;
   const int value = 4 * v / 32;
-  return xToMove ? value : -value;
+  return pos.sideToMove() == Colour::X ? value : -value;
 }
 
 }  // namespace tavlik

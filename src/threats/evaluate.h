@@ -12,38 +12,58 @@
 // Reads only the position of the calling thread; allocation-free.
 #pragma once
 
+#include <algorithm>
+#include <cstdint>
+
 #include "board/position.h"
 
 namespace tavlik {
 
 // Weights for classes 2 to 9, for the side to move and for the waiting side,
 // by the colour to move ([0] Black, [1] White): Renju's rules make Black's
-// and White's threats worth different amounts.
+// and White's threats worth different amounts. Then the value of a forbidden
+// square for White, per direction through it, by White's line there: a four
+// or five line (or nothing in the way), an open three, another three or two.
+struct EvalWeights {
+  int mover[2][8];
+  int waiting[2][8];
+  int forbidden[3];
+};
+
+// Two sets of weights, one for the opening's end and one for the crowded
+// board: as the board fills, a threat square is mostly worth less to Black
+// and more to White. The value blends them by the stones on the board, from all
+// EARLY at PHASE_START stones to all LATE at PHASE_START + PHASE_SPAN.
 // Fitted to the engine's own search scores of positions from played games
 // (tools/tune: tavlik-score, tavlik-tune); classes 7 to 9, which decide a
 // game, and the classes that do not occur keep their earlier values.
-constexpr int MOVER_CLASS_WEIGHT[2][8] = {{1555, 1686, 1651, 2622, 5564, 1512, 1612, 2419},
-                                          {2930, 969, 2114, 5717, 854, 1512, 1612, 2419}};
-constexpr int WAITING_CLASS_WEIGHT[2][8] = {{2049, 17, 1993, 5622, -1971, 360, 384, 576},
-                                            {724, 473, 1041, 2592, -719, 360, 384, 576}};
+constexpr int PHASE_START = 10;
+constexpr int PHASE_SPAN = 40;
+constexpr EvalWeights EARLY_WEIGHTS = {
+    {{2479, 1096, 2242, 4958, 5564, 1512, 1612, 2419}, {1424, 731, 2140, 4740, -2808, 1512, 1612, 2419}},
+    {{166, -151, 1040, 4059, -2019, 360, 384, 576}, {716, 226, 1072, 3571, -719, 360, 384, 576}},
+    {-260, 7508, 2879}};
+constexpr EvalWeights LATE_WEIGHTS = {
+    {{1656, 1490, 1512, 2888, 5564, 1512, 1612, 2419}, {3171, 1286, 2120, 5902, 1169, 1512, 1612, 2419}},
+    {{1968, 663, 1959, 4904, -1236, 360, 384, 576}, {637, 697, 1077, 2631, -719, 360, 384, 576}},
+    {57, 7487, 1487}};
 
-// Value of a forbidden square for White, per direction through it, by White's
-// line there: a four or five line (or nothing in the way), an open three,
-// another three or two.
-constexpr int FORBIDDEN_FOUR_LINE_VALUE = -69;
-constexpr int FORBIDDEN_OPEN_THREE_VALUE = 8369;
-constexpr int FORBIDDEN_THREE_LINE_VALUE = 1646;
+// How far the board is into the blend: 0 (EARLY only) to PHASE_SPAN (LATE only).
+constexpr int phaseOf(uint64_t stones) {
+  return stones <= uint64_t(PHASE_START) ? 0 : int(std::min<uint64_t>(stones - PHASE_START, PHASE_SPAN));
+}
 
 // What the evaluation weighs, seen from the side to move: its class counts
 // and the waiting side's, White's lines through Black's forbidden squares (by
-// the three kinds above, counted only when White is to move) and the
-// accumulator. evaluate() is the weighted sum of these; the weight tuner reads
-// them for positions of played games.
+// the three kinds above, counted only when White is to move), the accumulator
+// and the phase of the blend. evaluate() is the weighted sum of these; the
+// weight tuner reads them for positions of played games.
 struct EvalTerms {
   int mover[8] = {};    // classes 2 to 9 of the side to move
   int waiting[8] = {};  // and of the other side
   int forbidden[3] = {};
   int score = 0;
+  int phase = 0;
 };
 EvalTerms evaluationTerms(const Position& pos);
 

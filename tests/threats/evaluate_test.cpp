@@ -49,33 +49,52 @@ TEST(Evaluate, LoneStoneIsItsStoneScoreAndPositionalValue) {
   EXPECT_EQ(evaluate(*pos), 597);
 }
 
-// Weighted class counts plus the accumulator, without the forbidden-point term.
-int classTerm(const Position& pos) {
-  int v = pos.state().score;
+// Weighted class counts under one set of weights.
+int classTerm(const Position& pos, const EvalWeights& w) {
+  int v = 0;
   const bool white = !pos.blackToMove();
   for (int k = CLASS_THREE_TWO; k <= CLASS_FIVE_POINT; ++k) {
     const bool xMoves = pos.sideToMove() == Colour::X;
-    v += (xMoves ? MOVER_CLASS_WEIGHT : WAITING_CLASS_WEIGHT)[white][k - 2] * pos.classCount(Colour::X, k);
-    v -= (xMoves ? WAITING_CLASS_WEIGHT : MOVER_CLASS_WEIGHT)[white][k - 2] * pos.classCount(Colour::O, k);
+    v += (xMoves ? w.mover : w.waiting)[white][k - 2] * pos.classCount(Colour::X, k);
+    v -= (xMoves ? w.waiting : w.mover)[white][k - 2] * pos.classCount(Colour::O, k);
   }
   return v;
 }
 
+// The value for X before scaling: the accumulator and each set's class term,
+// less `fourLines` of White's four lines through Black's (X's) forbidden
+// squares, blended by the stones on the board.
+int unscaled(const Position& pos, int fourLines) {
+  const int phase = phaseOf(pos.stoneCount());
+  const int early = classTerm(pos, EARLY_WEIGHTS) - fourLines * EARLY_WEIGHTS.forbidden[0];
+  const int late = classTerm(pos, LATE_WEIGHTS) - fourLines * LATE_WEIGHTS.forbidden[0];
+  return pos.state().score + early * (PHASE_SPAN - phase) / PHASE_SPAN + late * phase / PHASE_SPAN;
+}
+
+TEST(Evaluate, WeightsBlendFromEarlyToLateByStones) {
+  const int cases[][2] = {{0, 0}, {PHASE_START, 0}, {PHASE_START + 1, 1}, {PHASE_START + 30, 30},
+                          {PHASE_START + PHASE_SPAN, PHASE_SPAN}, {225, PHASE_SPAN}, {400, PHASE_SPAN}};
+  for (const auto& [stones, phase] : cases) EXPECT_EQ(phaseOf(stones), phase) << stones << " stones";
+}
+
 // Black's overline point (4, 5): White's lines through it are a four (the
-// column) and three empty lines (kind 1), 4 x 402 in all, which counts for
-// White when White is to move and not otherwise.
+// column) and three empty lines (kind 1), four four lines in all, which count
+// for White when White is to move and not otherwise. Eleven stones: both sets
+// of weights take part.
 TEST(Evaluate, ForbiddenPointCountsForWhiteToMove) {
   const char* drawing = test::WHITE_FOUR_THROUGH_FORBIDDEN;
   auto white = test::build({drawing, Colour::X, Colour::O});
   ASSERT_EQ(forbiddenTotal(*white), 1);
-  EXPECT_EQ(evaluate(*white), -(4 * (classTerm(*white) - 4 * FORBIDDEN_FOUR_LINE_VALUE) / 32));
+  ASSERT_EQ(phaseOf(white->stoneCount()), 1);
+  EXPECT_EQ(evaluate(*white), -(4 * unscaled(*white, 4) / 32));
   auto black = test::build({drawing, Colour::X, Colour::X});
-  EXPECT_EQ(evaluate(*black), 4 * classTerm(*black) / 32);
+  EXPECT_EQ(evaluate(*black), 4 * unscaled(*black, 0) / 32);
   // The terms the weight tuner reads show the same counts, for the mover.
   const EvalTerms whiteTerms = evaluationTerms(*white), blackTerms = evaluationTerms(*black);
   EXPECT_EQ(whiteTerms.forbidden[0], 4);
   EXPECT_EQ(whiteTerms.forbidden[1] + whiteTerms.forbidden[2] + blackTerms.forbidden[0], 0);
   EXPECT_EQ(whiteTerms.score, -white->state().score);
+  EXPECT_EQ(whiteTerms.phase, 1);
   EXPECT_EQ(whiteTerms.mover[CLASS_FOUR - 2], white->classCount(Colour::O, CLASS_FOUR));
   EXPECT_EQ(blackTerms.waiting[CLASS_FOUR - 2], white->classCount(Colour::O, CLASS_FOUR));
 }

@@ -32,6 +32,11 @@ game 5/6: pair 3, a (Black) - b (White) 0-1: late answer by a (412 ms), 3 stones
   moves: 7,7 8,6 6,6
 """
 
+# A game line of 57 stones, from a match between two versions of the engine.
+LONG_GAME = ("1 3 7,7 8,6 6,7 8,8 6,5 7,5 6,4 6,6 5,7 8,7 8,5 7,4 4,6 4,7 6,3 5,5 7,2 7,6 9,6 8,9 8,10 6,2 9,4 8,3 "
+             "10,3 9,5 5,4 4,5 10,2 11,2 10,4 10,1 12,4 13,4 10,6 10,5 9,0 8,1 11,5 12,3 14,5 9,2 11,0 9,7 11,6 10,8 "
+             "11,9 12,6 11,4 8,4 11,3 11,7 9,1 8,0 13,5")
+
 
 class GameLines(unittest.TestCase):
     def test_finished_games_with_their_result_for_black_and_opening_size(self):
@@ -49,10 +54,13 @@ class Tuner(unittest.TestCase):
                               capture_output=True, text=True, timeout=60)
 
     def test_fits_and_prints_the_weights(self):
-        lines = list(games.gameLines(matchlog.parse_games(LOG.splitlines())))
+        # The long game's positions reach the late weights; the tuner refuses
+        # to fit where its model and the engine's evaluation disagree.
+        lines = list(games.gameLines(matchlog.parse_games(LOG.splitlines()))) + [LONG_GAME]
         result = self.run_tuner("\n".join(lines * 5) + "\n")
         self.assertEqual(result.returncode, 0, result.stderr)
-        self.assertIn("MOVER_CLASS_WEIGHT[White to move] = {", result.stdout)
+        self.assertIn("constexpr EvalWeights EARLY_WEIGHTS = {", result.stdout)
+        self.assertIn("constexpr EvalWeights LATE_WEIGHTS = {", result.stdout)
         self.assertIn("held-out error, fitted weights", result.stdout)
         self.assertIn("without the White-to-move constant", result.stdout)
 

@@ -17,7 +17,10 @@
 // The model is the engine's own: value = (mover weights . mover counts -
 // waiting weights . waiting counts + forbidden values . forbidden counts) / 8,
 // with one pair of class weight sets for Black to move and one for White,
-// win probability sigmoid(value / K). K is fitted to the present weights
+// all blended from the early set to the late one by the stones on the board
+// (a term's count enters as count (1 - f) for the early weight and count f
+// for the late one, f the phase of the blend), win probability
+// sigmoid(value / K). K is fitted to the present weights
 // first and then held, so that the fitted weights keep the scale the search's
 // margins were tuned to. A constant for White to move, which the engine does
 // not have, takes up what the colour alone tells of the result (Black wins
@@ -35,6 +38,7 @@
 #include <iostream>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "board/patterns.h"
@@ -48,12 +52,15 @@ using namespace tavlik;
 
 namespace {
 
-// 8 mover and 8 waiting class weights with Black to move, the same with
-// White to move, 3 forbidden values, White to move.
+// One set of weights (EvalWeights): 8 mover and 8 waiting class weights with
+// Black to move, the same with White to move, 3 forbidden values. The early
+// set, the late set, then the constant for White to move.
 constexpr int WHITE_MOVES_AT = 16;
 constexpr int FORBIDDEN_AT = 32;
-constexpr int WHITE_AT = 35;
-constexpr int WEIGHTS = 36;
+constexpr int SET_WEIGHTS = 35;
+constexpr int LATE_AT = SET_WEIGHTS;
+constexpr int WHITE_AT = 2 * SET_WEIGHTS;
+constexpr int WEIGHTS = WHITE_AT + 1;
 constexpr int HOLD_OUT_EVERY = 5;
 
 struct Sample {
@@ -67,24 +74,31 @@ struct Samples {
 
 std::vector<double> presentWeights() {
   std::vector<double> w;
-  for (int white = 0; white < 2; ++white) {
-    for (int v : MOVER_CLASS_WEIGHT[white]) w.push_back(v);
-    for (int v : WAITING_CLASS_WEIGHT[white]) w.push_back(v);
+  for (const EvalWeights& set : {EARLY_WEIGHTS, LATE_WEIGHTS}) {
+    for (int white = 0; white < 2; ++white) {
+      for (int v : set.mover[white]) w.push_back(v);
+      for (int v : set.waiting[white]) w.push_back(v);
+    }
+    for (int v : set.forbidden) w.push_back(v);
   }
-  for (int v : {FORBIDDEN_FOUR_LINE_VALUE, FORBIDDEN_OPEN_THREE_VALUE, FORBIDDEN_THREE_LINE_VALUE}) w.push_back(v);
   w.push_back(0);
   return w;
 }
 
 int modelMismatches = 0;  // positions whose evaluate() the model does not give
 
+// One set's terms for the side to move.
+int setValue(const EvalTerms& t, const EvalWeights& w, bool whiteToMove) {
+  int v = 0;
+  for (int k = 0; k < 8; ++k) v += w.mover[whiteToMove][k] * t.mover[k] - w.waiting[whiteToMove][k] * t.waiting[k];
+  return v + w.forbidden[0] * t.forbidden[0] + w.forbidden[1] * t.forbidden[1] + w.forbidden[2] * t.forbidden[2];
+}
+
 // The engine's own formula over the terms, accumulator included.
 int engineValue(const EvalTerms& t, bool whiteToMove) {
   int v = t.score;
-  for (int k = 0; k < 8; ++k)
-    v += MOVER_CLASS_WEIGHT[whiteToMove][k] * t.mover[k] - WAITING_CLASS_WEIGHT[whiteToMove][k] * t.waiting[k];
-  v += FORBIDDEN_FOUR_LINE_VALUE * t.forbidden[0] + FORBIDDEN_OPEN_THREE_VALUE * t.forbidden[1] +
-       FORBIDDEN_THREE_LINE_VALUE * t.forbidden[2];
+  if (t.phase < PHASE_SPAN) v += setValue(t, EARLY_WEIGHTS, whiteToMove) * (PHASE_SPAN - t.phase) / PHASE_SPAN;
+  if (t.phase > 0) v += setValue(t, LATE_WEIGHTS, whiteToMove) * t.phase / PHASE_SPAN;
   return 4 * v / 32;
 }
 
@@ -93,12 +107,15 @@ Sample sampleOf(const Position& pos, double blackResult) {
   const bool white = !pos.blackToMove();
   modelMismatches += engineValue(t, white) != evaluate(pos);
   Sample s{};
-  const int at = white ? WHITE_MOVES_AT : 0;
-  for (int k = 0; k < 8; ++k) {
-    s.x[at + k] = float(t.mover[k]);
-    s.x[at + 8 + k] = -float(t.waiting[k]);
+  const float late = float(t.phase) / PHASE_SPAN;
+  for (const auto& [first, share] : {std::pair{0, 1 - late}, std::pair{LATE_AT, late}}) {
+    const int at = first + (white ? WHITE_MOVES_AT : 0);
+    for (int k = 0; k < 8; ++k) {
+      s.x[at + k] = share * float(t.mover[k]);
+      s.x[at + 8 + k] = -share * float(t.waiting[k]);
+    }
+    for (int k = 0; k < 3; ++k) s.x[first + FORBIDDEN_AT + k] = share * float(t.forbidden[k]);
   }
-  for (int k = 0; k < 3; ++k) s.x[FORBIDDEN_AT + k] = float(t.forbidden[k]);
   s.x[WHITE_AT] = float(white);
   s.result = float(pos.blackToMove() ? blackResult : 1 - blackResult);
   return s;
@@ -204,9 +221,24 @@ std::vector<double> fitWeights(const std::vector<Sample>& samples, std::vector<d
   return w;
 }
 
-void printWeights(const char* name, const std::vector<double>& w, int first, int count) {
-  std::printf("%s = {", name);
+void printList(const std::vector<double>& w, int first, int count) {
+  std::printf("{");
   for (int k = 0; k < count; ++k) std::printf("%s%ld", k ? ", " : "", std::lround(w[first + k]));
+  std::printf("}");
+}
+
+// One set as it stands in threats/evaluate.h.
+void printSet(const char* name, const std::vector<double>& w, int first) {
+  std::printf("constexpr EvalWeights %s = {\n    {", name);
+  printList(w, first, 8);
+  std::printf(", ");
+  printList(w, first + WHITE_MOVES_AT, 8);
+  std::printf("},\n    {");
+  printList(w, first + 8, 8);
+  std::printf(", ");
+  printList(w, first + WHITE_MOVES_AT + 8, 8);
+  std::printf("},\n    ");
+  printList(w, first + FORBIDDEN_AT, 3);
   std::printf("};\n");
 }
 
@@ -254,10 +286,7 @@ int main(int argc, char** argv) {
   engineFitted[WHITE_AT] = 0;
   std::printf("held-out error, fitted weights without the White-to-move constant: %.6f\n",
               meanSquaredError(samples.check, engineFitted, K));
-  printWeights("MOVER_CLASS_WEIGHT[Black to move]", fitted, 0, 8);
-  printWeights("WAITING_CLASS_WEIGHT[Black to move]", fitted, 8, 8);
-  printWeights("MOVER_CLASS_WEIGHT[White to move]", fitted, WHITE_MOVES_AT, 8);
-  printWeights("WAITING_CLASS_WEIGHT[White to move]", fitted, WHITE_MOVES_AT + 8, 8);
-  printWeights("FORBIDDEN {FOUR_LINE, OPEN_THREE, THREE_LINE}", fitted, FORBIDDEN_AT, 3);
+  printSet("EARLY_WEIGHTS", fitted, 0);
+  printSet("LATE_WEIGHTS", fitted, LATE_AT);
   std::printf("White to move (not in the engine): %ld\n", std::lround(fitted[WHITE_AT]));
 }
