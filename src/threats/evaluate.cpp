@@ -35,7 +35,7 @@ void countForbiddenLines(const Position& pos, int (&counts)[3]) {
 }
 
 // The class and forbidden-square terms under one set of weights, + for X.
-// `forbidden` holds White's line counts, or nothing when they do not count.
+// `forbidden` holds White's line counts, all zero when they do not count.
 int weightedTerms(const Position& pos, const EvalWeights& w, const int (&forbidden)[3]) {
   const bool xToMove = pos.sideToMove() == Colour::X;
   const int white = !pos.blackToMove();

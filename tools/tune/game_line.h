@@ -40,6 +40,15 @@ inline std::optional<GameLine> parseGameLine(const std::string& line) {
   return game;
 }
 
+// Plays a line's next stone for the side to move; false when its square is
+// taken, which makes the line no game.
+inline bool playStone(Position& pos, Square square) {
+  if (!pos.isEmpty(square)) return false;
+  pos.makeMove(makeMove(square, pos.sideToMove()));
+  pos.applyPending();
+  return true;
+}
+
 struct ScoredLine {
   int score = 0;
   GameLine game;

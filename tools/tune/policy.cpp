@@ -129,9 +129,7 @@ std::vector<Sample> readGame(const std::string& line, const std::string& stage, 
       }
       if (sample.played >= 0 && sample.moves.size() > 1) samples.push_back(std::move(sample));
     }
-    if (!pos.isEmpty(moves[i])) return {};
-    pos.makeMove(makeMove(moves[i], pos.sideToMove()));
-    pos.applyPending();
+    if (!playStone(pos, moves[i])) return {};
   }
   return samples;
 }

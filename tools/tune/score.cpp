@@ -57,9 +57,7 @@ int main(int argc, char** argv) {
     pos.reset(Colour::X);
     int stones = 0;
     for (Square square : game->moves) {
-      if (!pos.isEmpty(square)) break;
-      pos.makeMove(makeMove(square, pos.sideToMove()));
-      pos.applyPending();
+      if (!playStone(pos, square)) break;
       ++stones;
       if (!isTuningSample(pos, stones, game->openingStones) || samples++ % every) continue;
       printScored(*game, stones, searchFixedDepth(context, pos, depth).value);

@@ -131,9 +131,7 @@ bool readGame(const std::string& line, std::vector<Sample>& out) {
   std::vector<Sample> game;
   int stones = 0;
   for (Square square : parsed->moves) {
-    if (!pos.isEmpty(square)) return false;
-    pos.makeMove(makeMove(square, pos.sideToMove()));
-    pos.applyPending();
+    if (!playStone(pos, square)) return false;
     if (isTuningSample(pos, ++stones, parsed->openingStones))
       game.push_back(sampleOf(pos, parsed->blackResult));
   }
@@ -156,11 +154,8 @@ bool readScored(const std::string& line, std::vector<Sample>& out) {
   if (!parsed) return false;
   Position pos(GAME_BOARD_SIZE, GAME_BOARD_SIZE);
   pos.reset(Colour::X);
-  for (Square square : parsed->game.moves) {
-    if (!pos.isEmpty(square)) return false;
-    pos.makeMove(makeMove(square, pos.sideToMove()));
-    pos.applyPending();
-  }
+  for (Square square : parsed->game.moves)
+    if (!playStone(pos, square)) return false;
   Sample sample = sampleOf(pos, parsed->game.blackResult);
   const int score = std::clamp(parsed->score, -SEARCH_SCORE_LIMIT, SEARCH_SCORE_LIMIT);
   sample.result = float(sigmoid(score / SEARCH_SCORE_SCALE));
