@@ -357,6 +357,11 @@ void Position::makeNullMove() {
   verify();
 }
 
+// A placed stone adds its four stone scores, times this weight, and its
+// square's positional value to the accumulator. Matches chose the weight:
+// 14 beat 7, and 7 with the whole accumulator doubled did no better.
+constexpr int STONE_SCORE_WEIGHT = 14;
+
 void Position::placeStone(Move m) {
   const Square s = squareOf(m);
   const uint32_t colour = colourOf(m);
@@ -367,9 +372,9 @@ void Position::placeStone(Move m) {
   StateRecord& r = *state_;
   const LineEntry* e = entries_[s];
   if (colour == COLOUR_X)
-    r.score += 7 * (stoneScoreX(e[0]) + stoneScoreX(e[1]) + stoneScoreX(e[2]) + stoneScoreX(e[3])) + positional_[s];
+    r.score += STONE_SCORE_WEIGHT * (stoneScoreX(e[0]) + stoneScoreX(e[1]) + stoneScoreX(e[2]) + stoneScoreX(e[3])) + positional_[s];
   else
-    r.score -= 7 * (stoneScoreO(e[0]) + stoneScoreO(e[1]) + stoneScoreO(e[2]) + stoneScoreO(e[3])) + positional_[s];
+    r.score -= STONE_SCORE_WEIGHT * (stoneScoreO(e[0]) + stoneScoreO(e[1]) + stoneScoreO(e[2]) + stoneScoreO(e[3])) + positional_[s];
 }
 
 // A block ends lines like the board edge. Every cell within five of it on its

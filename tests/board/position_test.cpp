@@ -163,7 +163,7 @@ TEST(Position, FirstStoneInTheCentre) {
   EXPECT_TRUE(pos.inCandidateArea(makeSquare(4, 4)));
   EXPECT_TRUE(pos.inCandidateArea(makeSquare(7, 10)));
   EXPECT_FALSE(pos.inCandidateArea(makeSquare(5, 4)));
-  EXPECT_EQ(pos.state().score, 7 * (4 * 142) + 806);
+  EXPECT_EQ(pos.state().score, 14 * (4 * 142) + 806);
   EXPECT_EQ(checkConsistency(pos), "");
 }
 

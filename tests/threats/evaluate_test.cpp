@@ -24,8 +24,8 @@ TEST(Evaluate, EmptyBoardIsZero) {
 }
 
 // A lone Black stone on the centre of 15 x 15: no square reaches class 2, so
-// the value is the accumulator alone, 7 x (4 x 142) + 806, scaled by 4 / 32
-// and truncated: 597 for X, whichever side moves.
+// the value is the accumulator alone, 14 x (4 x 142) + 806, scaled by 4 / 32
+// and truncated: 1094 for X, whichever side moves.
 TEST(Evaluate, LoneStoneIsItsStoneScoreAndPositionalValue) {
   auto pos = test::build({R"(
        . . . . . . . . . . . . . . .
@@ -44,9 +44,9 @@ TEST(Evaluate, LoneStoneIsItsStoneScoreAndPositionalValue) {
        . . . . . . . . . . . . . . .
        . . . . . . . . . . . . . . .)",
                              Colour::X, Colour::O});
-  EXPECT_EQ(evaluate(*pos), -597);
+  EXPECT_EQ(evaluate(*pos), -1094);
   pos->setSideToMove(Colour::X);
-  EXPECT_EQ(evaluate(*pos), 597);
+  EXPECT_EQ(evaluate(*pos), 1094);
 }
 
 // Weighted class counts under one set of weights.
