@@ -9,7 +9,8 @@ the search or the evaluation.
     8 and the database query after it (in a fresh temporary folder).
 
 Nodes a millisecond and the time differ from run to run; the rest is the
-same on every machine.
+same on every machine. tools/tests/test_doc_examples.py checks that the pages
+show these replies.
 
 Example:
   tools/engine --version >/dev/null && python3 tools/doc_examples.py
@@ -25,6 +26,7 @@ ROOT = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
 SESSION_MARK = "<!-- replayed by tests/e2e/manual_test.cpp -->"
 POSITION = ["YXBOARD", "7,7,2", "8,8,1", "7,8,2", "DONE"]
 MOVE = re.compile(r"^\d+,\d+$")
+LISTS = ("BOARD", "YXBOARD", "YXQUERYDATABASEALL")
 
 
 def readme_session():
@@ -40,45 +42,67 @@ def readme_session():
     return typed
 
 
-LISTS = ("BOARD", "YXBOARD", "YXQUERYDATABASEALL")
+# The analysis page's examples: a title and the lines typed.
+ANALYSIS_EXAMPLES = [
+    ("SHOW_DETAIL, depth 4", ["START 15", "INFO MAX_DEPTH 4", "INFO SHOW_DETAIL 1"] + POSITION + ["YXNBEST 1"]),
+    ("YXNBEST 2, depth 8, then the database query",
+     ["START 15", "INFO MAX_DEPTH 8", "INFO USEDATABASE 1", "YXSETDATABASE", "openings.db"] + POSITION +
+     ["YXNBEST 2"] + POSITION + ["YXQUERYDATABASEALL", "7,7", "8,8", "7,8", "DONE", "END"]),
+]
 
 
-def replay(engine, typed, cwd=None):
-    """Types each line and prints it with its replies: after a line that
-    starts a search, up to the move; after a database query's DONE, up to
-    its last line; after START and YXSHOWFORBID, their one reply."""
-    p = subprocess.Popen([engine], stdin=subprocess.PIPE, stdout=subprocess.PIPE, stderr=subprocess.DEVNULL,
-                         text=True, cwd=cwd)
+def replay(engine, typed, echo=False):
+    """Types each line and collects the replies: after a line that starts a
+    search, up to the move; after a database query's DONE, up to its last
+    line; after START and YXSHOWFORBID, their one reply. Runs in a fresh
+    temporary folder, so a database starts empty. With echo, prints the
+    typed lines and the replies as they come."""
+    replies = []
+    with tempfile.TemporaryDirectory() as folder:
+        p = subprocess.Popen([engine], stdin=subprocess.PIPE, stdout=subprocess.PIPE, stderr=subprocess.DEVNULL,
+                             text=True, cwd=folder)
 
-    def read_until(done):
-        while True:
-            reply = p.stdout.readline().rstrip("\n")
-            print(reply)
-            if not reply or done(reply):
-                return
+        def read_until(done):
+            while True:
+                reply = p.stdout.readline().rstrip("\n")
+                if not reply:
+                    return
+                replies.append(reply)
+                if echo:
+                    print(reply)
+                if done(reply):
+                    return
 
-    opened = None  # the word whose list of lines is being typed
-    for line in typed:
-        print("> " + line)
-        p.stdin.write(line + "\n")
-        p.stdin.flush()
-        if opened is None and line in LISTS:
-            opened = line
-        elif opened is not None:
-            if line == "DONE":
-                if opened == "BOARD":
-                    read_until(MOVE.match)
-                elif opened == "YXQUERYDATABASEALL":
-                    read_until(lambda r: r == "MESSAGE DATABASE DONE")
-                opened = None
-        elif line == "BEGIN" or line.startswith(("TURN", "YXNBEST")):
-            read_until(MOVE.match)
-        elif line.startswith("START") or line == "YXSHOWFORBID":
-            read_until(lambda r: True)
-    p.stdin.close()
-    print(p.stdout.read(), end="")
-    p.wait()
-    print()
+        opened = None  # the word whose list of lines is being typed
+        for line in typed:
+            if echo:
+                print("> " + line)
+            p.stdin.write(line + "\n")
+            p.stdin.flush()
+            if opened is None and line in LISTS:
+                opened = line
+            elif opened is not None:
+                if line == "DONE":
+                    if opened == "BOARD":
+                        read_until(MOVE.match)
+                    elif opened == "YXQUERYDATABASEALL":
+                        read_until(lambda r: r == "MESSAGE DATABASE DONE")
+                    opened = None
+            elif line == "BEGIN" or line.startswith(("TURN", "YXNBEST")):
+                read_until(MOVE.match)
+            elif line.startswith("START") or line == "YXSHOWFORBID":
+                read_until(lambda r: True)
+        p.stdin.close()
+        read_until(lambda r: False)
+        p.stdout.close()
+        p.wait(timeout=60)
+    return replies
+
+
+def without_volatile(line):
+    """The line with the values of n, n/ms and tm replaced by *."""
+    words = line.split()
+    return " ".join("*" if i and words[i - 1] in ("n", "n/ms", "tm") else w for i, w in enumerate(words))
 
 
 def main():
@@ -89,14 +113,10 @@ def main():
         sys.exit("doc_examples.py: no engine at %s (tools/engine --version builds it)" % engine)
 
     print("== README session (docs/protocol.md: BEGIN and TURN)")
-    replay(engine, readme_session())
-    print("== docs/analysis.md: SHOW_DETAIL, depth 4")
-    replay(engine, ["START 15", "INFO MAX_DEPTH 4", "INFO SHOW_DETAIL 1"] + POSITION + ["YXNBEST 1"])
-    print("== docs/analysis.md: YXNBEST 2, depth 8, then the database query")
-    with tempfile.TemporaryDirectory() as folder:
-        replay(engine, ["START 15", "INFO MAX_DEPTH 8", "INFO USEDATABASE 1", "YXSETDATABASE", "openings.db"] +
-               POSITION + ["YXNBEST 2"] + POSITION + ["YXQUERYDATABASEALL", "7,7", "8,8", "7,8", "DONE", "END"],
-               cwd=folder)
+    replay(engine, readme_session(), echo=True)
+    for title, typed in ANALYSIS_EXAMPLES:
+        print("\n== docs/analysis.md: " + title)
+        replay(engine, typed, echo=True)
 
 
 if __name__ == "__main__":
