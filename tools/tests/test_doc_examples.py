@@ -6,17 +6,11 @@ import unittest
 
 ROOT = os.path.dirname(os.path.dirname(os.path.dirname(os.path.abspath(__file__))))
 sys.path.insert(0, os.path.join(ROOT, "tools"))
+sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 
 import doc_examples  # noqa: E402
 from doc_examples import without_volatile  # noqa: E402
-
-
-def built_engine():
-    for build in ("test", "release"):
-        path = os.path.join(ROOT, "build", build, "pbrain-tavlik")
-        if os.access(path, os.X_OK):
-            return path
-    return None
+from built import built_engine  # noqa: E402
 
 
 def page_lines(name):

@@ -14,21 +14,14 @@ import time
 import unittest
 
 TOOLS = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
-ROOT = os.path.dirname(TOOLS)
 sys.path.insert(0, TOOLS)
+sys.path.insert(0, os.path.join(TOOLS, "tests"))
 
 from matchlib import matchlog, openings, renju, stats  # noqa: E402
 from matchlib.engine import Engine  # noqa: E402
 from matchlib.game import GameRecord  # noqa: E402
 import selfplay  # noqa: E402
-
-
-def built_engine():
-    for build in ("test", "release"):
-        path = os.path.join(ROOT, "build", build, "pbrain-tavlik")
-        if os.access(path, os.X_OK):
-            return path
-    return None
+from built import built_engine  # noqa: E402
 
 
 class StatsTest(unittest.TestCase):
