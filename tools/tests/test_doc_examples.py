@@ -4,13 +4,12 @@ import os
 import sys
 import unittest
 
-ROOT = os.path.dirname(os.path.dirname(os.path.dirname(os.path.abspath(__file__))))
-sys.path.insert(0, os.path.join(ROOT, "tools"))
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+from built import ROOT, built_engine  # noqa: E402
 
+sys.path.insert(0, os.path.join(ROOT, "tools"))
 import doc_examples  # noqa: E402
 from doc_examples import without_volatile  # noqa: E402
-from built import built_engine  # noqa: E402
 
 
 def page_lines(name):
