@@ -23,7 +23,9 @@ itself; the new log holds the resumed games first. Times per move cover this
 run's moves only.
 
 At the end: engine 1's score (W-L-D), its Elo difference with a 95% error
-bar from pentanomial statistics over game pairs, the pair results, the time
+bar from pentanomial statistics over game pairs, the spread of that score over
+the openings (a wider error bar that takes the openings as the sample), the
+pair results, the time
 per move of each engine, and with --sprt the LLR and decision (the match
 stops early once the LLR crosses a bound).
 
@@ -337,6 +339,14 @@ class Match:
             score, elo, error = stats.elo_with_error(penta)
             print("Elo difference: %+.1f +- %.1f (95%%, pentanomial over %d game pairs; pair score %.1f%%)"
                   % (elo, error, len(pairs), 100 * score))
+            by_opening = {}
+            for p in pairs:
+                points = self.records[2 * p].points(0) + self.records[2 * p + 1].points(0)
+                by_opening.setdefault(tuple(self.openings[p]), []).append(points)
+            if len(by_opening) > 1:
+                _, _, spread = stats.elo_error_by_opening(list(by_opening.values()))
+                print("Spread over openings: +- %.1f (95%%, the %d openings taken as the sample: what other "
+                      "openings might give)" % (spread, len(by_opening)))
             print("Pairs by %s's points 0 / 0.5 / 1 / 1.5 / 2: %s" % (names[0], " ".join(map(str, penta))))
             print("Game pairs (%s's points as Black + as White):" % names[0])
             for p in pairs:

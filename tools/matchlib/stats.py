@@ -11,6 +11,13 @@ score per game s = (mean pair score) / 2.
 - 95% error bar: s +- 1.96 * sd / sqrt(pairs), with sd the standard deviation
   of the per-game pair score (pair points / 2), mapped through the Elo
   formula; the half width of that interval is printed as "+-".
+- Spread over openings: the pairs of one opening are alike (the engines'
+  books and searches repeat their lines), so a score can rest on a few
+  openings. The error bar that takes the openings as the sample (a
+  cluster-robust one: each opening's summed deviation from the mean,
+  squared, with the small-sample factor C / (C - 1) for C openings) says
+  what another set of openings might give; it is wider than the pair one
+  when the score differs from opening to opening.
 - SPRT: generalised SPRT over the pentanomial distribution, as fishtest
   computes it: for logistic Elo bounds elo0 < elo1 with expected scores s0,
   s1, LLR = pairs * sum_i f_i * log(p1_i / p0_i), f the observed bin
@@ -58,6 +65,26 @@ def elo_with_error(penta):
     if mean in (0.0, 1.0):
         return mean, elo_from_score(mean), math.inf
     margin = Z95 * math.sqrt(variance / pairs)
+    low, high = elo_from_score(mean - margin), elo_from_score(mean + margin)
+    return mean, elo_from_score(mean) + 0.0, (high - low) / 2
+
+
+def elo_error_by_opening(groups):
+    """(score, elo, error) over game pairs grouped by opening: `groups` holds
+    one list of pair points (0 to 2) per opening. The error is the half
+    width in Elo of the 95% interval that takes the openings as the sample
+    (see above); inf with fewer than two openings or at a 0% or 100% score."""
+    groups = [g for g in groups if g]
+    scores = [p / 2 for g in groups for p in g]
+    if not scores:
+        return 0.5, 0.0, math.inf
+    n = len(scores)
+    mean = sum(scores) / n
+    if len(groups) < 2 or mean in (0.0, 1.0):
+        return mean, elo_from_score(mean), math.inf
+    c = len(groups)
+    variance = sum((sum(p / 2 for p in g) - len(g) * mean) ** 2 for g in groups) / n ** 2 * c / (c - 1)
+    margin = Z95 * math.sqrt(variance)
     low, high = elo_from_score(mean - margin), elo_from_score(mean + margin)
     return mean, elo_from_score(mean) + 0.0, (high - low) / 2
 

@@ -46,6 +46,22 @@ class StatsTest(unittest.TestCase):
         self.assertEqual(stats.elo_with_error([0, 0, 0, 1, 1])[2], math.inf)
         self.assertEqual(stats.elo_with_error([3, 0, 0, 0, 0]), (0.0, -math.inf, math.inf))
 
+    def test_spread_over_openings(self):
+        # Four openings of two pairs each, mean 0.5 in every case.
+        # One opening won twice, one lost twice, two split: the openings'
+        # summed deviations are 1, -1, 0, 0, variance 2 / 64 * 4 / 3, so the
+        # interval is 0.5 -+ 0.4001, wider than the pair one (0.5 -+ 0.245).
+        score, elo, error = stats.elo_error_by_opening([[2, 2], [0, 0], [1, 1], [1, 1]])
+        self.assertEqual((score, elo), (0.5, 0.0))
+        self.assertAlmostEqual(error, stats.elo_from_score(0.9001), delta=0.2)
+        self.assertGreater(error, stats.elo_with_error([2, 0, 4, 0, 2])[2] * 1.9)
+        # Every opening alike (each a win and a loss): no spread at all, for
+        # all that the pairs differ.
+        self.assertEqual(stats.elo_error_by_opening([[2, 0], [2, 0], [0, 2], [0, 2]]), (0.5, 0.0, 0.0))
+        # One opening is no sample of openings; empty ones do not count.
+        self.assertEqual(stats.elo_error_by_opening([[2, 1, 2], []])[2], math.inf)
+        self.assertEqual(stats.elo_error_by_opening([]), (0.5, 0.0, math.inf))
+
     def test_sprt(self):
         lower, upper = stats.sprt_bounds(0.05, 0.05)
         self.assertAlmostEqual(upper, math.log(19))
@@ -455,6 +471,7 @@ class ResumeTest(unittest.TestCase):
             # The fakes lose every game on a forbidden point: status 1 for the faults.
             full = self.match(scratch, "--name1", "a", "--name2", "b", "--log", whole)
             self.assertEqual(full.returncode, 1, msg=full.stdout + full.stderr)
+            self.assertIn("Spread over openings: +- 0.0 (95%, the 2 openings", full.stdout)
             # The log of a match killed while writing game 4: three whole games.
             with open(whole) as f:
                 text = f.read()
@@ -502,6 +519,7 @@ class ShortMatchTest(unittest.TestCase):
         self.assertEqual(run.returncode, 0, msg=run.stdout + run.stderr)
         self.assertIn("first vs second: 2 games", run.stdout)
         self.assertIn("pentanomial over 1 game pairs", run.stdout)
+        self.assertNotIn("Spread over openings", run.stdout)   # one opening
         games = [line for line in log.splitlines() if line.startswith("game ")]
         self.assertEqual(len(games), 2, msg=log)
         self.assertIn("first (Black) - second (White)", games[0])
