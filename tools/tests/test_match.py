@@ -118,6 +118,40 @@ class OpeningsTest(unittest.TestCase):
         self.assertEqual(set(classes), {tuple(openings.canonical(o)) for o in direct + indirect})
         self.assertEqual(sum(1 for o in found if o[1] == (0, -1)), 13)
 
+    def test_five_stone_file_grows_every_standard_opening(self):
+        standard = {tuple(openings.canonical(o)) for o in openings.read_openings(
+            os.path.join(TOOLS, "openings", "renju26.txt"))}
+        found = openings.read_openings(os.path.join(TOOLS, "openings", "renju26x6.txt"))
+        self.assertGreater(len(found), 100)
+        for o in found:
+            self.assertEqual(len(o), 5, msg=o)
+            openings.place(o, 15)
+        self.assertEqual({tuple(openings.canonical(o[:3])) for o in found}, standard)
+        self.assertEqual(len({tuple(openings.canonical(o)) for o in found}), len(found),
+                         "two lines are the same opening up to symmetry")
+
+    @unittest.skipUnless(built_engine(), "the engine is not built")
+    def test_variants_extend_the_given_openings(self):
+        # Kansei is symmetric: its best fourth stones come in mirror pairs,
+        # of which one each is kept.
+        with tempfile.TemporaryDirectory() as scratch:
+            source = os.path.join(scratch, "one.txt")
+            with open(source, "w") as f:
+                f.write("0,0, 0,-1, 0,-2\n")
+            run = subprocess.run([sys.executable, os.path.join(TOOLS, "openings", "variants.py"), "--engine",
+                                  built_engine(), "--openings", source, "--depth", "4", "--white", "3",
+                                  "--black", "1", "--max-ev", "100000"],
+                                 capture_output=True, text=True, timeout=300)
+            self.assertEqual(run.returncode, 0, msg=run.stdout + run.stderr)
+            with open(os.path.join(scratch, "out.txt"), "w") as f:
+                f.write(run.stdout)
+            grown = openings.read_openings(os.path.join(scratch, "out.txt"))
+        self.assertEqual(len(grown), 3, msg=run.stdout)
+        for o in grown:
+            self.assertEqual(o[:3], [(0, 0), (0, -1), (0, -2)])
+        self.assertEqual(len({tuple(openings.canonical(o)) for o in grown}), 3, msg=run.stdout)
+        self.assertIn("# 3 openings", run.stdout)
+
 
 def board_with_point(text):
     """A board drawn as text with the point under test marked '*'."""
