@@ -4,6 +4,7 @@
 // Ownership: as the SearchStats they update, one search thread's own.
 #pragma once
 
+#include <algorithm>
 #include <cstdint>
 #include <cstdlib>
 
@@ -16,12 +17,13 @@ namespace tavlik {
 
 // Gravity update of one entry with bonus b:
 //   e += HISTORY_BONUS_SCALE b - e |b| / Divisor   (truncating toward zero);
-// a bonus beyond HISTORY_BONUS_LIMIT leaves the entry unchanged.
+// the bonus is clamped to +-HISTORY_BONUS_LIMIT first, below every divisor,
+// so that an entry stays within +-HISTORY_BONUS_SCALE Divisor.
 template <int Divisor>
 inline void gravityUpdate(int16_t& entry, int bonus) {
-  const int magnitude = std::abs(bonus);
-  if (magnitude > HISTORY_BONUS_LIMIT) return;
-  entry = int16_t(entry + HISTORY_BONUS_SCALE * bonus - entry * magnitude / Divisor);
+  static_assert(HISTORY_BONUS_LIMIT < Divisor);
+  const int b = std::clamp(bonus, -HISTORY_BONUS_LIMIT, HISTORY_BONUS_LIMIT);
+  entry = int16_t(entry + HISTORY_BONUS_SCALE * b - entry * std::abs(b) / Divisor);
 }
 
 // Main history entry (MAIN_HISTORY_DIVISOR).
