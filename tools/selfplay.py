@@ -24,10 +24,9 @@ run's moves only.
 
 At the end: engine 1's score (W-L-D), its Elo difference with a 95% error
 bar from pentanomial statistics over game pairs, the spread of that score over
-the openings (a wider error bar that takes the openings as the sample), the
-pair results, the time
-per move of each engine, and with --sprt the LLR and decision (the match
-stops early once the LLR crosses a bound).
+the openings (an error bar that takes the openings as the sample), the pair
+results, the time per move of each engine, and with --sprt the LLR and
+decision (the match stops early once the LLR crosses a bound).
 
 Exit status 1 when a game ended by an illegal move, crash, hang or late
 answer, or an engine did not exit cleanly; 2 on bad arguments; 130 when
