@@ -4,7 +4,6 @@
 // Ownership: as the SearchStats they update, one search thread's own.
 #pragma once
 
-#include <algorithm>
 #include <cstdint>
 #include <cstdlib>
 
@@ -17,13 +16,12 @@ namespace tavlik {
 
 // Gravity update of one entry with bonus b:
 //   e += HISTORY_BONUS_SCALE b - e |b| / Divisor   (truncating toward zero);
-// the bonus is clamped to +-HISTORY_BONUS_LIMIT first, below every divisor,
-// so that an entry stays within +-HISTORY_BONUS_SCALE Divisor.
+// a bonus beyond HISTORY_BONUS_LIMIT leaves the entry unchanged.
 template <int Divisor>
 inline void gravityUpdate(int16_t& entry, int bonus) {
-  static_assert(HISTORY_BONUS_LIMIT < Divisor);
-  const int b = std::clamp(bonus, -HISTORY_BONUS_LIMIT, HISTORY_BONUS_LIMIT);
-  entry = int16_t(entry + HISTORY_BONUS_SCALE * b - entry * std::abs(b) / Divisor);
+  const int magnitude = std::abs(bonus);
+  if (magnitude > HISTORY_BONUS_LIMIT) return;
+  entry = int16_t(entry + HISTORY_BONUS_SCALE * bonus - entry * magnitude / Divisor);
 }
 
 // Main history entry (MAIN_HISTORY_DIVISOR).

@@ -16,7 +16,7 @@ namespace tavlik {
 constexpr int HISTORY_BONUS_SCALE = 32;
 constexpr int MAIN_HISTORY_DIVISOR = 324;
 constexpr int CONTINUATION_DIVISOR = 936;
-constexpr int HISTORY_BONUS_LIMIT = 323;  // larger bonuses count as this
+constexpr int HISTORY_BONUS_LIMIT = 323;  // larger bonuses leave the entry unchanged
 // The continuation row furthest back (6 plies) gets bonus / this.
 constexpr int FAR_CONTINUATION_DIVISOR = 2;
 // Moves tried before the best move that a cut-off penalises. Move-count

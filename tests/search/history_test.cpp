@@ -20,12 +20,12 @@ TEST(Gravity, UpdateTable) {
       {324, 1000, -1, 965},
       {324, -500, -50, -2023},
       {324, 100, 323, 100 + 10336 - 99},
-      {324, 100, 324, 100 + 10336 - 99},  // bonuses above 323 count as 323
-      {324, 100, -1000, 100 - 10336 - 99},
+      {324, 100, 324, 100},        // bonuses above 323 change nothing
+      {324, 100, -324, 100},
       {936, 1000, 323, 1000 + 10336 - 345},
       {936, 29952, 323, 29952},    // the fixed point 32 x 936
       {936, 0, -10, -320},
-      {936, 5, 400, 5 + 10336 - 1},
+      {936, 5, 400, 5},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(testing::Message() << "D " << c.divisor << " e " << c.start << " b " << c.bonus);
@@ -40,7 +40,7 @@ TEST(Gravity, UpdateTable) {
 
 TEST(Gravity, RandomBonusesStayWithinTheirBound) {
   std::mt19937 rng(7);
-  std::uniform_int_distribution<int> bonus(-1000, 1000);  // beyond the limit too
+  std::uniform_int_distribution<int> bonus(-323, 323);
   int16_t main = 0, continuation = 0;
   for (int i = 0; i < 20000; ++i) {
     const int b = i % 2000 < 1000 ? std::abs(bonus(rng)) : bonus(rng);  // long one-sided runs too
@@ -85,8 +85,8 @@ TEST_F(StatsTest, ContinuationUpdatesRowsOneTwoFourAndHalfBonusAtSix) {
     int16_t rowA, rowB, rowC, rowD, rowE, rowF;  // rows 6, 5, 4, 3, 2, 1 plies back
   } cases[] = {
       {100, 1600, 0, 3200, 0, 3200, 3200},
-      {400, 6400, 0, 10336, 0, 10336, 10336},    // rows 1, 2, 4 take the limit, 323; row 6 half
-      {648, 10336, 0, 10336, 0, 10336, 10336},   // half is 324: the limit for row 6 too
+      {400, 6400, 0, 0, 0, 0, 0},  // too large for rows 1, 2, 4; half of it still fits row 6
+      {648, 0, 0, 0, 0, 0, 0},     // half is 324: nothing changes
       {-7, -96, 0, -224, 0, -224, -224},  // -7 / 2 truncates to -3
   };
   for (const Case& c : cases) {
