@@ -275,11 +275,14 @@ class Match:
     def complete_pairs(self):
         return [p for p in range(len(self.openings)) if 2 * p in self.records and 2 * p + 1 in self.records]
 
+    def pair_points(self, p):
+        """Engine 1's points in pair p (0 to 2)."""
+        return self.records[2 * p].points(0) + self.records[2 * p + 1].points(0)
+
     def pentanomial(self):
         penta = [0] * 5
         for p in self.complete_pairs():
-            points = self.records[2 * p].points(0) + self.records[2 * p + 1].points(0)
-            penta[int(points * 2)] += 1
+            penta[int(self.pair_points(p) * 2)] += 1
         return penta
 
     def run(self):
@@ -340,8 +343,7 @@ class Match:
                   % (elo, error, len(pairs), 100 * score))
             by_opening = {}
             for p in pairs:
-                points = self.records[2 * p].points(0) + self.records[2 * p + 1].points(0)
-                by_opening.setdefault(tuple(self.openings[p]), []).append(points)
+                by_opening.setdefault(tuple(self.openings[p]), []).append(self.pair_points(p))
             if len(by_opening) > 1:
                 _, _, spread = stats.elo_error_by_opening(list(by_opening.values()))
                 print("Spread over openings: +- %.1f (95%%, the %d openings taken as the sample: what other "

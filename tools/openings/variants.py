@@ -14,7 +14,7 @@ its fifth stone) lies within --max-ev is written as an opening line, with
 the standard opening it comes from and that ev in a comment. The searches are
 depth-limited and use no clock, so the same engine writes the same file.
 
-Example (writes tools/openings/renju26x6.txt, about two minutes):
+Example (writes tools/openings/renju26x6.txt in about 15 s):
   tools/engine --version >/dev/null
   python3 tools/openings/variants.py > tools/openings/renju26x6.txt
 """
@@ -33,6 +33,7 @@ from matchlib.engine import Engine  # noqa: E402
 SIZE = 15
 CENTRE = SIZE // 2
 MULTIPV = re.compile(r"^MESSAGE depth \S+ multipv (\d+) ev (\S+) .* pv ([a-o])(\d+)")
+MOVE = re.compile(r"^\d+,\d+$")
 ANSWER_S = 600
 SPARE = 2  # more lines asked for than kept, for the mirror images left out
 
@@ -82,7 +83,7 @@ class Searcher:
                 # number for the board width minus x.
                 point = (SIZE - int(m.group(4)), ord(m.group(3)) - ord("a"))
                 lines[int(m.group(1))] = (point, ev_value(m.group(2)))
-            elif re.match(r"^\d+,\d+$", line):
+            elif MOVE.match(line):
                 return [lines[k] for k in sorted(lines)]
 
     def close(self):
