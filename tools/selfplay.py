@@ -10,10 +10,12 @@ central 5x5 (--games N plays N/2 of them, rounded up). Games run
 --concurrency at a time, each with its own processes.
 
 A side loses on an illegal move (off the board, occupied, or a forbidden
-point for Black), a crash, a hang, or an answer later than the turn time
-plus --slack-ms. The referee is plain Python (tools/matchlib/renju.py);
---referee CMD asks an engine's YXSHOWFORBID instead ("engine": the built
-Tavlik).
+point for Black), a crash, a hang, or an answer later than its turn time
+plus --slack-ms. Both engines get --turn-ms, unless --turn-ms1 or
+--turn-ms2 gives one its own (a match at time odds: how much an engine
+gains from twice the time). The referee is plain Python
+(tools/matchlib/renju.py); --referee CMD asks an engine's YXSHOWFORBID
+instead ("engine": the built Tavlik).
 
 --resume FILE takes the games of an earlier log of the same match (the same
 engine names, openings and colours; --games may be larger) as played and
@@ -73,6 +75,8 @@ def parse_args(argv):
         g.add_argument("--threads" + n, type=int, metavar="N", help="INFO THREAD_NUM N")
         g.add_argument("--memory" + n, type=int, metavar="MB", help="INFO MAX_MEMORY (default --memory-mb)")
         g.add_argument("--hash" + n, type=int, metavar="MB", help="INFO HASH_SIZE (in KiB on the wire)")
+        g.add_argument("--turn-ms" + n, type=int, metavar="MS",
+                       help="this engine's own turn time, for time odds (default --turn-ms)")
     p.add_argument("--memory-mb", type=int, default=350,
                    help="INFO MAX_MEMORY for both engines, 0 = not sent (default 350, the engine's own default)")
     p.add_argument("--openings", metavar="FILE", help="one opening a line, x,y offsets from the centre")
@@ -98,6 +102,8 @@ def parse_args(argv):
     args = p.parse_args(argv)
     if args.concurrency < 1:
         p.error("--concurrency must be at least 1")
+    if any(t is not None and t < 1 for t in (args.turn_ms1, args.turn_ms2)):
+        p.error("--turn-ms1 and --turn-ms2 must be at least 1")
     if args.games is not None and args.games < 1:
         p.error("--games must be at least 1")
     if args.sprt:
@@ -331,7 +337,9 @@ class Match:
         draws = len(games) - wins - losses
         print()
         stopped = "" if self.stop_reason is None else " (stopped: %s)" % self.stop_reason
-        print("%s vs %s: %d games, %d ms per move%s" % (names[0], names[1], len(games), self.args.turn_ms, stopped))
+        turns = [s.turn_ms or self.args.turn_ms for s in self.specs]
+        per_move = "%d" % turns[0] if turns[0] == turns[1] else "%d / %d" % tuple(turns)
+        print("%s vs %s: %d games, %s ms per move%s" % (names[0], names[1], len(games), per_move, stopped))
         if games:
             print("Score of %s: %d-%d-%d (W-L-D), %.1f%%" % (names[0], wins, losses, draws,
                                                            100.0 * (wins + draws / 2) / len(games)))
@@ -377,7 +385,7 @@ def main(argv=None):
                                 cwd=getattr(args, "cwd" + n), init=getattr(args, "init" + n),
                                 threads=getattr(args, "threads" + n),
                                 memory_mb=args.memory_mb if memory is None else memory,
-                                hash_mb=getattr(args, "hash" + n)))
+                                hash_mb=getattr(args, "hash" + n), turn_ms=getattr(args, "turn_ms" + n)))
     if specs[0].name == specs[1].name:
         sys.exit("the two engines need different names (--name1, --name2)")
     try:

@@ -23,9 +23,12 @@ class EngineSpec:
     threads   INFO THREAD_NUM after START (None: not sent)
     memory_mb INFO MAX_MEMORY in bytes after START (None or 0: not sent)
     hash_mb   INFO HASH_SIZE in KiB after START (None: not sent)
+    turn_ms   this engine's own turn time (None: the match's), for matches
+              at time odds
     """
 
-    def __init__(self, name, command, cwd=None, init=(), threads=None, memory_mb=None, hash_mb=None):
+    def __init__(self, name, command, cwd=None, init=(), threads=None, memory_mb=None, hash_mb=None,
+                 turn_ms=None):
         self.name = name
         self.cwd = os.path.abspath(cwd) if cwd else None
         self.argv = shlex.split(command)
@@ -41,6 +44,7 @@ class EngineSpec:
         self.threads = threads
         self.memory_mb = memory_mb
         self.hash_mb = hash_mb
+        self.turn_ms = turn_ms
 
     def setup_lines(self):
         """INFO lines after START, besides the time settings."""

@@ -141,8 +141,9 @@ def play_game(specs, folders, opening, points, black, settings, referee):
                 code = engines[i].exit_code()
                 lose(i, "did not answer START" + ("" if code is None else " (exit %s)" % code))
                 return record
+        turn_ms = [specs[i].turn_ms or settings.turn_ms for i in (0, 1)]
         for i in (0, 1):
-            engines[i].send("INFO TIMEOUT_TURN %d" % settings.turn_ms)
+            engines[i].send("INFO TIMEOUT_TURN %d" % turn_ms[i])
             engines[i].send("INFO TIMEOUT_MATCH %d" % settings.match_ms)
             engines[i].send("INFO TIME_LEFT %d" % settings.match_ms)
             for line in specs[i].setup_lines():
@@ -179,7 +180,7 @@ def play_game(specs, folders, opening, points, black, settings, referee):
             else:
                 engine.send("TURN %d,%d" % record.moves[-1])
             t0 = time.monotonic()
-            answer = engine.read_answer(settings.turn_ms / 1000.0 + settings.hang_s)
+            answer = engine.read_answer(turn_ms[me] / 1000.0 + settings.hang_s)
             elapsed_ms = (time.monotonic() - t0) * 1000.0
             if answer is None:
                 code = engine.exit_code()
@@ -187,7 +188,7 @@ def play_game(specs, folders, opening, points, black, settings, referee):
                 return record
             record.times[me].append(elapsed_ms)
             time_left[me] -= int(elapsed_ms)
-            if elapsed_ms > settings.turn_ms + settings.slack_ms:
+            if elapsed_ms > turn_ms[me] + settings.slack_ms:
                 lose(me, "answered late: %.1f ms" % elapsed_ms)
                 return record
             point = _parse_point(answer, size)

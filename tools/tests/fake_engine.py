@@ -5,6 +5,7 @@ its one argument says:
   good       play the first empty point, row by row from 0,0
   centre     play 7,7 first (whatever stands there), then as `good`
   late       sleep 0.3 s, then as `good`
+  slow       sleep half the turn time it was told, then as `good`
   hang       never answer
   crash      exit with status 3
   garbage    answer "hello"
@@ -16,6 +17,7 @@ mode = sys.argv[1]
 stones = set()
 board_lines = None
 moved = False
+turn_ms = 0
 
 
 def say(text):
@@ -34,6 +36,8 @@ def move():
         return
     if mode == "late":
         time.sleep(0.3)
+    if mode == "slow":
+        time.sleep(turn_ms / 2000.0)
     if mode == "centre" and not moved:
         point = (7, 7)
     else:
@@ -54,6 +58,8 @@ for line in sys.stdin:
             stones.add((int(x), int(y)))
     elif line.startswith("START"):
         say("OK")
+    elif line.startswith("INFO TIMEOUT_TURN"):
+        turn_ms = int(line.split()[2])
     elif line == "ABOUT":
         say('name="fake"')
     elif line == "BOARD":

@@ -6,6 +6,7 @@ import io
 import math
 import os
 import random
+import re
 import signal
 import subprocess
 import sys
@@ -401,6 +402,24 @@ class AdjudicationTest(unittest.TestCase):
             self.assertIn("FAULT game 1: bad: " + fault, run.stdout, msg=mode)
             self.assertIn("bad (Black) - good (White) 0-1", run.stdout, msg=mode)
 
+
+    def test_time_odds_give_each_engine_its_own_turn_time(self):
+        # "slow" sleeps half the turn time it is told; "late" sleeps 0.3 s.
+        fake = os.path.join(TOOLS, "tests", "fake_engine.py")
+        plain = "0,0, 1,-1, -1,1"
+        run, _ = run_match(plain, "--engine1", "%s %s slow" % (sys.executable, fake), "--name1", "slow",
+                           "--engine2", "%s %s good" % (sys.executable, fake), "--name2", "good",
+                           "--turn-ms", "50", "--turn-ms1", "200", "--concurrency", "2")
+        self.assertIn("slow vs good: 2 games, 200 / 50 ms per move", run.stdout)
+        median = re.search(r"Time per move, slow: median (\d+) ms", run.stdout)
+        self.assertGreaterEqual(int(median.group(1)), 90, msg=run.stdout)   # told 200, not 50
+        self.assertNotIn("answered late", run.stdout)
+
+        # A long match turn does not cover an engine held to a shorter one.
+        run, _ = run_match(plain, "--engine1", "%s %s good" % (sys.executable, fake), "--name1", "good",
+                           "--engine2", "%s %s late" % (sys.executable, fake), "--name2", "late",
+                           "--turn-ms", "1000", "--turn-ms2", "200", "--hang-s", "0.5")
+        self.assertIn("FAULT game 1: late: answered late", run.stdout, msg=run.stdout)
 
     def test_only_forbidden_points_left_is_a_draw(self):
         # A self-play game that filled 224 points; the last one, 1,13, is
