@@ -337,7 +337,7 @@ class Match:
         draws = len(games) - wins - losses
         print()
         stopped = "" if self.stop_reason is None else " (stopped: %s)" % self.stop_reason
-        turns = [s.turn_ms or self.args.turn_ms for s in self.specs]
+        turns = [s.turn_time(self.args.turn_ms) for s in self.specs]
         per_move = "%d" % turns[0] if turns[0] == turns[1] else "%d / %d" % tuple(turns)
         print("%s vs %s: %d games, %s ms per move%s" % (names[0], names[1], len(games), per_move, stopped))
         if games:

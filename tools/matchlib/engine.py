@@ -46,6 +46,10 @@ class EngineSpec:
         self.hash_mb = hash_mb
         self.turn_ms = turn_ms
 
+    def turn_time(self, match_turn_ms):
+        """The turn time this engine plays at, in ms."""
+        return self.turn_ms or match_turn_ms
+
     def setup_lines(self):
         """INFO lines after START, besides the time settings."""
         lines = []

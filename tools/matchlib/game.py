@@ -141,7 +141,7 @@ def play_game(specs, folders, opening, points, black, settings, referee):
                 code = engines[i].exit_code()
                 lose(i, "did not answer START" + ("" if code is None else " (exit %s)" % code))
                 return record
-        turn_ms = [specs[i].turn_ms or settings.turn_ms for i in (0, 1)]
+        turn_ms = [specs[i].turn_time(settings.turn_ms) for i in (0, 1)]
         for i in (0, 1):
             engines[i].send("INFO TIMEOUT_TURN %d" % turn_ms[i])
             engines[i].send("INFO TIMEOUT_MATCH %d" % settings.match_ms)
