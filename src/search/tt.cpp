@@ -55,7 +55,7 @@ TTEntry* TranspositionTable::probe(uint64_t key, bool& found) const {
     }
   }
   found = false;
-  return d[1].depth + d[1].generation < d[0].depth + d[0].generation ? &e[1] : &e[0];
+  return keepWorth(d[1]) < keepWorth(d[0]) ? &e[1] : &e[0];
 }
 
 }  // namespace tavlik

@@ -214,6 +214,10 @@ class TranspositionTable {
 
  private:
   TTCluster* clusterOf(uint64_t key) const { return table_ + (key & (clusterCount_ - 1)); }
+  // What an entry is worth keeping: its depth byte less the searches since it
+  // was written. The age wraps with the counter, so entries written just
+  // before it wrapped still count as old.
+  int keepWorth(const TTData& d) const { return d.depth - int(uint16_t(generation_ - d.generation)); }
 
   LargeBlock block_;
   TTCluster* table_ = nullptr;

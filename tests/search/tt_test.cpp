@@ -116,17 +116,23 @@ TEST_F(TTTest, SameUpperKeyInSameClusterSharesTheEntry) {
 TEST_F(TTTest, FullClusterReplacesTheShallowerOlderEntry) {
   struct Case {
     int depth0, gen0, depth1, gen1, replaced;
+    int searches = 0;  // newSearch() calls before the probe
   } cases[] = {
       {10, 0, 9, 0, 1},
       {9, 0, 10, 0, 0},
       {10, 0, 10, 0, 0},  // ties replace the first
-      {10, 0, 5, 6, 0},   // depth byte plus generation: 11 against 10
-      {10, 0, 5, 4, 1},   // 9 against 10
-      {-51, 3, 20, 0, 0}, // byte 205 reads as -51
+      {10, 0, 5, 6, 0, 6},    // depth byte less age: 4 against 5
+      {10, 0, 5, 4, 1, 6},    // 4 against 3
+      {-51, 3, 20, 0, 0, 3},  // byte 205 reads as -51
+      // After the counter wraps (at generation 1), an entry written just
+      // before it (65535) is two searches old, not the youngest.
+      {5, 65535, 10, 1, 0, 65537},
+      {10, 1, 5, 65535, 1, 65537},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(testing::Message() << "depths " << c.depth0 << "," << c.depth1 << " gens " << c.gen0 << "," << c.gen1);
     tt.clear();
+    while (tt.generation() != uint16_t(c.searches)) tt.newSearch();
     bool found;
     TTEntry* first = probe(keyOf(1, 9), found);
     put(first, keyOf(1, 9), 0, 0, BOUND_EXACT, int8_t(c.depth0), uint16_t(c.gen0));
