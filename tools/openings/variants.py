@@ -14,9 +14,12 @@ its fifth stone) lies within --max-ev is written as an opening line, with
 the standard opening it comes from and that ev in a comment. The searches are
 depth-limited and use no clock, so the same engine writes the same file.
 
-Example (writes tools/openings/renju26x6.txt in about 15 s):
+Examples (write tools/openings/renju26x6.txt in about 15 s, and the 624
+openings of renju26x24.txt, six fourth and four fifth stones each, in about
+30 s):
   tools/engine --version >/dev/null
   python3 tools/openings/variants.py > tools/openings/renju26x6.txt
+  python3 tools/openings/variants.py --white 6 --black 4 > tools/openings/renju26x24.txt
 """
 import argparse
 import os

@@ -119,17 +119,18 @@ class OpeningsTest(unittest.TestCase):
         self.assertEqual(set(classes), {tuple(openings.canonical(o)) for o in direct + indirect})
         self.assertEqual(sum(1 for o in found if o[1] == (0, -1)), 13)
 
-    def test_five_stone_file_grows_every_standard_opening(self):
+    def test_five_stone_files_grow_every_standard_opening(self):
         standard = {tuple(openings.canonical(o)) for o in openings.read_openings(
             os.path.join(TOOLS, "openings", "renju26.txt"))}
-        found = openings.read_openings(os.path.join(TOOLS, "openings", "renju26x6.txt"))
-        self.assertGreater(len(found), 100)
-        for o in found:
-            self.assertEqual(len(o), 5, msg=o)
-            openings.place(o, 15)
-        self.assertEqual({tuple(openings.canonical(o[:3])) for o in found}, standard)
-        self.assertEqual(len({tuple(openings.canonical(o)) for o in found}), len(found),
-                         "two lines are the same opening up to symmetry")
+        for name, least in (("renju26x6.txt", 100), ("renju26x24.txt", 600)):
+            found = openings.read_openings(os.path.join(TOOLS, "openings", name))
+            self.assertGreater(len(found), least, msg=name)
+            for o in found:
+                self.assertEqual(len(o), 5, msg=o)
+                openings.place(o, 15)
+            self.assertEqual({tuple(openings.canonical(o[:3])) for o in found}, standard, msg=name)
+            self.assertEqual(len({tuple(openings.canonical(o)) for o in found}), len(found),
+                             "%s: two lines are the same opening up to symmetry" % name)
 
     @unittest.skipUnless(built_engine(), "the engine is not built")
     def test_variants_extend_the_given_openings(self):
