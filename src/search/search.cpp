@@ -127,12 +127,14 @@ int search(SearchThread& thread, Position& pos, StackEntry* ss, int alpha, int b
   }
   const bool improving = (ss - 2)->staticEval == VALUE_NONE || ss->staticEval >= (ss - 2)->staticEval;
 
-  // Step 11. Reverse futility pruning.
+  // Step 11. Reverse futility pruning. The value returned lies halfway
+  // between the evaluation and beta: a static value that far above beta
+  // overstates what a search would find.
   const bool nullMoveAllowed = nullMove == NullMove::ALLOWED;
   if (!rootNode && !threatened && (pvNode || nullMoveAllowed) && depth <= REVERSE_FUTILITY_DEPTH &&
       eval - (REVERSE_FUTILITY_MARGIN - REVERSE_FUTILITY_IMPROVING * improving) * depth >= beta &&
       eval < EVAL_TRUST_LIMIT)
-    return eval;
+    return (eval + beta) / 2;
 
   // Step 12. Null move with verification.
   if (!pvNode && !threatened && nullMoveAllowed && eval >= beta &&
