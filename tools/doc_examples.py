@@ -6,7 +6,8 @@ the search or the evaluation.
   - the README session (also checked by tests/e2e/manual_test.cpp), whose
     BEGIN and TURN lines docs/protocol.md repeats;
   - docs/analysis.md: the depth-4 SHOW_DETAIL run, the YXNBEST 2 run at depth
-    8 and the database query after it (in a fresh temporary folder).
+    8 (whose values and move docs/protocol.md's YXNBEST row repeats) and the
+    database query after it (in a fresh temporary folder).
 
 Nodes a millisecond and the time differ from run to run; the rest is the
 same on every machine. tools/tests/test_doc_examples.py checks that the pages

@@ -42,6 +42,16 @@ class DocExamplesTest(unittest.TestCase):
             row = next(r for r in rows if r.startswith("| `%s" % word))
             self.assertIn(shown, row)
 
+    def test_protocol_page_shows_the_multipv_search(self):
+        # Its YXNBEST row shows the analysis page's YXNBEST 2 run: each line's
+        # information up to its value, then the move.
+        title, typed = doc_examples.ANALYSIS_EXAMPLES[1]
+        replies = doc_examples.replay(built_engine(), typed[:typed.index("YXNBEST 2") + 1])
+        lines = [r.split()[:7] for r in replies if r.startswith("MESSAGE depth")]
+        shown = ", ".join(["`%s ...`" % " ".join(words) for words in lines] + ["`%s`" % replies[-1]])
+        row = next(r for r in page_lines("protocol.md") if r.startswith("| `YXNBEST"))
+        self.assertIn(shown, row, title)
+
 
 if __name__ == "__main__":
     unittest.main()
