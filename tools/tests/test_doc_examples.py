@@ -47,8 +47,8 @@ class DocExamplesTest(unittest.TestCase):
         # information up to its value, then the move.
         title, typed = doc_examples.ANALYSIS_EXAMPLES[1]
         replies = doc_examples.replay(built_engine(), typed[:typed.index("YXNBEST 2") + 1])
-        lines = [r.split()[:7] for r in replies if r.startswith("MESSAGE depth")]
-        shown = ", ".join(["`%s ...`" % " ".join(words) for words in lines] + ["`%s`" % replies[-1]])
+        lines = [r.split() for r in replies if r.startswith("MESSAGE depth")]
+        shown = ", ".join(["`%s ...`" % " ".join(w[:w.index("ev") + 2]) for w in lines] + ["`%s`" % replies[-1]])
         row = next(r for r in page_lines("protocol.md") if r.startswith("| `YXNBEST"))
         self.assertIn(shown, row, title)
 
