@@ -47,7 +47,6 @@ import random
 import signal
 import statistics
 import sys
-import tempfile
 import threading
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
@@ -57,6 +56,7 @@ from matchlib import openings as openings_lib  # noqa: E402
 from matchlib import stats  # noqa: E402
 from matchlib.engine import EngineSpec, Running  # noqa: E402
 from matchlib.game import EngineReferee, GameRecord, PythonReferee, Settings, play_game  # noqa: E402
+from matchlib.workers import run_workers  # noqa: E402
 
 ROOT = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
 DEFAULT_ENGINE = os.path.join(ROOT, "build", "release", "pbrain-tavlik")
@@ -297,26 +297,7 @@ class Match:
                 self.log = open(self.args.log, "w")
                 for game in sorted(self.records):    # resumed games
                     self.log_game(game, self.records[game])
-            # An engine that a worker was starting as the match was stopped may
-            # still write to its folder while the folders are removed: what is
-            # left then is only scratch, not a reason to fail the match.
-            with tempfile.TemporaryDirectory(prefix="selfplay-", ignore_cleanup_errors=True) as scratch:
-                workers = []
-                try:
-                    # A signal may come while the workers are still starting.
-                    for i in range(min(self.args.concurrency, len(self.pending))):
-                        folder = os.path.join(scratch, "worker%d" % (i + 1))
-                        os.makedirs(folder)
-                        t = threading.Thread(target=self.worker, args=(folder,), daemon=True)
-                        workers.append(t)
-                        t.start()
-                    for t in workers:
-                        while t.is_alive():
-                            t.join(0.2)
-                except KeyboardInterrupt:
-                    self.interrupted()
-                    for t in workers:
-                        t.join(10)
+            run_workers(min(self.args.concurrency, len(self.pending)), self.worker, self.interrupted, "selfplay-")
         except KeyboardInterrupt:    # before any worker started
             self.interrupted()
         if self.log:

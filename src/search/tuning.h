@@ -2,11 +2,14 @@
 // reduction and extension thresholds, statistics scales, table replacement
 // and the constants of the time manager. The code that uses them reads as
 // formulas over these names; the comments here give the formulas, not the
-// values.
+// values. The ones written TAVLIK_TUNABLE_INT can be set at start-up in a
+// tuning build (search/tunable.h).
 #pragma once
 
 #include <cstddef>
 #include <cstdint>
+
+#include "search/tunable.h"
 
 namespace tavlik {
 
@@ -43,25 +46,25 @@ constexpr int MOVE_COUNT_LIMITS[2][MOVE_COUNT_DEPTHS] = {
 };
 
 // --- Node entry ------------------------------------------------------------
-constexpr int NULL_MOVE_EVAL_SUM = 352;  // eval after a null move = this - parent's eval
+TAVLIK_TUNABLE_INT(NULL_MOVE_EVAL_SUM, 352);  // eval after a null move = this - parent's eval
 constexpr int EVAL_TRUST_LIMIT = 10000;  // evaluations beyond this are not used for pruning
 
 // Reverse futility, up to REVERSE_FUTILITY_DEPTH: prune when
 // eval - (REVERSE_FUTILITY_MARGIN - REVERSE_FUTILITY_IMPROVING * improving) depth >= beta.
 constexpr int REVERSE_FUTILITY_DEPTH = 6;
-constexpr int REVERSE_FUTILITY_MARGIN = 220;
-constexpr int REVERSE_FUTILITY_IMPROVING = 40;
+TAVLIK_TUNABLE_INT(REVERSE_FUTILITY_MARGIN, 220);
+TAVLIK_TUNABLE_INT(REVERSE_FUTILITY_IMPROVING, 40);
 
 // Null move: tried when staticEval >= beta - DEPTH_MARGIN depth
 // - IMPROVING_MARGIN improving + OFFSET; reduction
 // R = (R_SLOPE depth + R_BASE) / R_DIVISOR + min((eval - beta) / EVAL_DIVISOR, EVAL_BONUS_MAX).
-constexpr int NULL_MOVE_DEPTH_MARGIN = 33;
-constexpr int NULL_MOVE_IMPROVING_MARGIN = 55;
-constexpr int NULL_MOVE_OFFSET = 299;
-constexpr int NULL_MOVE_R_SLOPE = 67;
-constexpr int NULL_MOVE_R_BASE = 823;
+TAVLIK_TUNABLE_INT(NULL_MOVE_DEPTH_MARGIN, 33);
+TAVLIK_TUNABLE_INT(NULL_MOVE_IMPROVING_MARGIN, 55);
+TAVLIK_TUNABLE_INT(NULL_MOVE_OFFSET, 299);
+TAVLIK_TUNABLE_INT(NULL_MOVE_R_SLOPE, 67);
+TAVLIK_TUNABLE_INT(NULL_MOVE_R_BASE, 823);
 constexpr int NULL_MOVE_R_DIVISOR = 256;
-constexpr int NULL_MOVE_EVAL_DIVISOR = 188;
+TAVLIK_TUNABLE_INT(NULL_MOVE_EVAL_DIVISOR, 188);
 constexpr int NULL_MOVE_EVAL_BONUS_MAX = 3;
 constexpr int NULL_MOVE_VERIFY_DEPTH = 11;  // deeper nodes verify a null-move cut-off
 
@@ -85,15 +88,15 @@ constexpr int IIR_CUT_DEPTH = 6;
 // (depth + SINGULAR_SEARCH_DEPTH_OFFSET) / SINGULAR_SEARCH_DEPTH_DIVISOR.
 constexpr int SINGULAR_DEPTH = 7;
 constexpr int SINGULAR_ENTRY_DEPTH_SLACK = 3;
-constexpr int SINGULAR_MARGIN_PER_DEPTH = 5;
+TAVLIK_TUNABLE_INT(SINGULAR_MARGIN_PER_DEPTH, 5);
 constexpr int SINGULAR_SEARCH_DEPTH_OFFSET = 2;
 constexpr int SINGULAR_SEARCH_DEPTH_DIVISOR = 2;
 
 // Late-move pruning by the lmrDepth test, up to LMR_PRUNE_DEPTH: prune when
 // alpha >= staticEval + LMR_PRUNE_MARGIN * lmrDepth - LMR_PRUNE_OFFSET.
 constexpr int LMR_PRUNE_DEPTH = 6;
-constexpr int LMR_PRUNE_MARGIN = 512;
-constexpr int LMR_PRUNE_OFFSET = 16;
+TAVLIK_TUNABLE_INT(LMR_PRUNE_MARGIN, 512);
+TAVLIK_TUNABLE_INT(LMR_PRUNE_OFFSET, 16);
 
 // Late-move reductions above LMR_MIN_DEPTH: statScore = histories -
 // STAT_SCORE_OFFSET; the reduction shrinks by statScore / STAT_SCORE_DIVISOR
@@ -101,9 +104,9 @@ constexpr int LMR_PRUNE_OFFSET = 16;
 // reduced move that beats alpha at full depth rewards the move before it,
 // a move without a threat by a further bonus / LMR_QUIET_BONUS_DIVISOR.
 constexpr int LMR_MIN_DEPTH = 2;
-constexpr int STAT_SCORE_OFFSET = 4150;
-constexpr int STAT_SCORE_DIVISOR = 9950;
-constexpr int LMR_PARENT_MOVE_COUNT = 17;
+TAVLIK_TUNABLE_INT(STAT_SCORE_OFFSET, 4150);
+TAVLIK_TUNABLE_INT(STAT_SCORE_DIVISOR, 9950);
+TAVLIK_TUNABLE_INT(LMR_PARENT_MOVE_COUNT, 17);
 constexpr int LMR_QUIET_BONUS_DIVISOR = 4;
 // Further reduction of late moves at an expected cut node.
 constexpr int CUT_NODE_REDUCTION = 2;
@@ -125,7 +128,7 @@ constexpr int DEFENCE_KEEP_PLIES = 3;
 // ASPIRATION_GROWTH_DIVISOR + ASPIRATION_GROWTH.
 constexpr int ASPIRATION_DEPTH = 5;
 constexpr int ASPIRATION_DIVISOR = 128;
-constexpr int ASPIRATION_BASE = 60;
+TAVLIK_TUNABLE_INT(ASPIRATION_BASE, 60);
 constexpr int ASPIRATION_GROWTH_DIVISOR = 4;
 constexpr int ASPIRATION_GROWTH = 6;
 constexpr double BEST_MOVE_CHANGE_DECAY = 0.505;

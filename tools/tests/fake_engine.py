@@ -9,11 +9,17 @@ its one argument says:
   hang       never answer
   crash      exit with status 3
   garbage    answer "hello"
+  tuned      as `good` when the number X in TAVLIK_TUNE ("X=value,...") is
+             above 50, else as `centre` (the SPSA tool's tests)
 """
+import os
 import sys
 import time
 
 mode = sys.argv[1]
+if mode == "tuned":
+    tuned = dict(entry.split("=", 1) for entry in os.environ.get("TAVLIK_TUNE", "").split(",") if "=" in entry)
+    mode = "good" if int(tuned.get("X", "0")) > 50 else "centre"
 stones = set()
 board_lines = None
 moved = False
