@@ -9,7 +9,9 @@ build ignores it and the run learns nothing.
 --params FILE lists the numbers, one a line ('#' starts a comment):
     NAME  start  min  max  c_end  r_end
 c_end is the size of the last perturbation (in the number's own units) and
-r_end the last learning rate, as in fishtest's SPSA.
+r_end the last learning rate, as in fishtest's SPSA. A name that --tunables
+(this tree's tuning.h by default) does not declare tunable is refused: the
+engine would ignore it and the run would learn nothing.
 
 Each pair draws a sign for every number, starts one engine with theta + c_k
 signs and one with theta - c_k signs, and plays an opening twice, colours
@@ -34,6 +36,7 @@ Example:
 import argparse
 import os
 import random
+import re
 import sys
 import threading
 
@@ -45,6 +48,7 @@ from matchlib.game import PythonReferee, Settings, play_game  # noqa: E402
 from matchlib.workers import run_workers  # noqa: E402
 from selfplay import stop_on_signals  # noqa: E402
 
+ROOT = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
 ALPHA = 0.602   # decay of the learning rate
 GAMMA = 0.101   # decay of the perturbation
 
@@ -79,6 +83,15 @@ def read_params(lines):
     if not params:
         raise ValueError("no parameters")
     return params
+
+
+def check_tunable(params, header):
+    """Raises ValueError unless `header` (the text of tuning.h) declares every
+    parameter with TAVLIK_TUNABLE_INT."""
+    declared = set(re.findall(r"TAVLIK_TUNABLE_INT\((\w+),", header))
+    unknown = [p.name for p in params if p.name not in declared]
+    if unknown:
+        raise ValueError("not tunable in the engine: %s" % ", ".join(unknown))
 
 
 class Schedule:
@@ -231,6 +244,8 @@ def parse_args(argv):
     p = argparse.ArgumentParser(description=__doc__, formatter_class=argparse.RawDescriptionHelpFormatter)
     p.add_argument("--engine", required=True, metavar="PATH", help="a tuning build of the engine")
     p.add_argument("--params", required=True, metavar="FILE", help="NAME start min max c_end r_end lines")
+    p.add_argument("--tunables", default=os.path.join(ROOT, "src", "search", "tuning.h"), metavar="FILE",
+                   help="the header that declares the engine's tunable numbers (default: this tree's)")
     p.add_argument("--openings", required=True, metavar="FILE", help="one opening a line")
     p.add_argument("--pairs", type=int, required=True, help="game pairs in the whole run (sets the gains)")
     p.add_argument("--concurrency", type=int, default=1, help="pairs played at the same time")
@@ -254,6 +269,8 @@ def main(argv=None):
     try:
         with open(args.params) as f:
             params = read_params(f)
+        with open(args.tunables) as f:
+            check_tunable(params, f.read())
         opening_list = openings_lib.read_openings(args.openings)
         random.Random(args.seed).shuffle(opening_list)
         finished, theta, resumed_lines = 0, [p.start for p in params], []

@@ -55,6 +55,16 @@ class FilesTest(unittest.TestCase):
                 spsa.read_params(lines)
             self.assertIn(error, str(caught.exception))
 
+    def test_names_the_engine_does_not_declare_are_refused(self):
+        header = "TAVLIK_TUNABLE_INT(A, 10);\nconstexpr int B = 5;\n"
+        spsa.check_tunable(spsa.read_params(["A 10 0 20 2 0.002"]), header)
+        with self.assertRaisesRegex(ValueError, "not tunable in the engine: B"):
+            spsa.check_tunable(spsa.read_params(["A 10 0 20 2 0.002", "B 5 0 9 1 0.002"]), header)
+        with open(os.path.join(TOOLS, "tune", "spsa.txt")) as f:
+            shipped = spsa.read_params(f)
+        with open(os.path.join(os.path.dirname(TOOLS), "src", "search", "tuning.h")) as f:
+            spsa.check_tunable(shipped, f.read())
+
     def test_log_lines_resume_to_the_last_theta(self):
         params = spsa.read_params(["A 10 0 20 2 0.002", "B 5 0 9 1 0.002"])
         lines = [spsa.log_line(0, [(0, 0), (0, -1)], 2, params, [10.25, 5.5]),
@@ -75,13 +85,17 @@ class RunTest(unittest.TestCase):
         fake = "%s %s tuned" % (sys.executable, os.path.join(TOOLS, "tests", "fake_engine.py"))
         with tempfile.TemporaryDirectory() as folder:
             params = os.path.join(folder, "params.txt")
+            tunables = os.path.join(folder, "tuning.h")
+            with open(tunables, "w") as f:
+                f.write("TAVLIK_TUNABLE_INT(X, 50);\n")
             openings = os.path.join(folder, "openings.txt")
             log = os.path.join(folder, "spsa.log")
             with open(params, "w") as f:
                 f.write("X 50 0 100 10 0.05\n")
             with open(openings, "w") as f:
                 f.write("0,0, 1,-1, -1,1\n")
-            common = ["--engine", fake, "--params", params, "--openings", openings, "--pairs", "4",
+            common = ["--engine", fake, "--params", params, "--tunables", tunables, "--openings", openings,
+                      "--pairs", "4",
                       "--turn-ms", "100", "--hang-s", "1", "--memory-mb", "0", "--report-every", "1"]
             out = io.StringIO()
             with contextlib.redirect_stdout(out):
