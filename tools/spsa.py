@@ -1,8 +1,9 @@
 #!/usr/bin/env python3
-"""Tune several search numbers at once by SPSA over self-play game pairs.
+"""Tune several engine numbers at once by SPSA over self-play game pairs.
 
 The engine must be a tuning build (cmake -DTAVLIK_TUNABLE=ON), whose
-numbers written TAVLIK_TUNABLE_INT in src/search/tuning.h are read from the
+numbers written TAVLIK_TUNABLE_INT in src/ (the search's in search/tuning.h,
+the stone scores' in board/) are read from the
 environment variable TAVLIK_TUNE ("NAME=value,...") at start-up; a normal
 build ignores it and the run learns nothing.
 
@@ -10,8 +11,9 @@ build ignores it and the run learns nothing.
     NAME  start  min  max  c_end  r_end
 c_end is the size of the last perturbation (in the number's own units) and
 r_end the last learning rate, as in fishtest's SPSA. A name that --tunables
-(this tree's tuning.h by default) does not declare tunable is refused: the
-engine would ignore it and the run would learn nothing.
+(a source file, or every .h and .cpp file under a folder: this tree's src/
+by default) does not declare tunable is refused: the engine would ignore it
+and the run would learn nothing.
 
 Each pair draws a sign for every number, starts one engine with theta + c_k
 signs and one with theta - c_k signs, and plays an opening twice, colours
@@ -24,7 +26,7 @@ fishtest's workers do. The openings of FILE are taken in a shuffled order
 --log FILE gets a line per finished pair with the theta after it; --resume
 FILE goes on from such a log (the same --params; --pairs may be larger). The last line
 printed is the TAVLIK_TUNE value of the final theta, rounded: build it into
-tuning.h only after an SPRT against the engine without it.
+the sources only after an SPRT against the engine without it.
 
 Example:
   cmake -S . -B build/tune -DCMAKE_BUILD_TYPE=Release -DTAVLIK_TESTS=OFF \\
@@ -85,10 +87,25 @@ def read_params(lines):
     return params
 
 
-def check_tunable(params, header):
-    """Raises ValueError unless `header` (the text of tuning.h) declares every
+def read_sources(path):
+    """The text of `path`, or of every .h and .cpp file under it if it is a
+    folder."""
+    if not os.path.isdir(path):
+        with open(path) as f:
+            return f.read()
+    texts = []
+    for folder, _, names in sorted(os.walk(path)):
+        for name in sorted(names):
+            if name.endswith((".h", ".cpp")):
+                with open(os.path.join(folder, name)) as f:
+                    texts.append(f.read())
+    return "\n".join(texts)
+
+
+def check_tunable(params, sources):
+    """Raises ValueError unless `sources` (engine source text) declare every
     parameter with TAVLIK_TUNABLE_INT."""
-    declared = set(re.findall(r"TAVLIK_TUNABLE_INT\((\w+),", header))
+    declared = set(re.findall(r"TAVLIK_TUNABLE_INT\((\w+),", sources))
     unknown = [p.name for p in params if p.name not in declared]
     if unknown:
         raise ValueError("not tunable in the engine: %s" % ", ".join(unknown))
@@ -244,8 +261,8 @@ def parse_args(argv):
     p = argparse.ArgumentParser(description=__doc__, formatter_class=argparse.RawDescriptionHelpFormatter)
     p.add_argument("--engine", required=True, metavar="PATH", help="a tuning build of the engine")
     p.add_argument("--params", required=True, metavar="FILE", help="NAME start min max c_end r_end lines")
-    p.add_argument("--tunables", default=os.path.join(ROOT, "src", "search", "tuning.h"), metavar="FILE",
-                   help="the header that declares the engine's tunable numbers (default: this tree's)")
+    p.add_argument("--tunables", default=os.path.join(ROOT, "src"), metavar="PATH",
+                   help="a source file or folder that declares the engine's tunable numbers (default: this tree's src)")
     p.add_argument("--openings", required=True, metavar="FILE", help="one opening a line")
     p.add_argument("--pairs", type=int, required=True, help="game pairs in the whole run (sets the gains)")
     p.add_argument("--concurrency", type=int, default=1, help="pairs played at the same time")
@@ -269,8 +286,7 @@ def main(argv=None):
     try:
         with open(args.params) as f:
             params = read_params(f)
-        with open(args.tunables) as f:
-            check_tunable(params, f.read())
+        check_tunable(params, read_sources(args.tunables))
         opening_list = openings_lib.read_openings(args.openings)
         random.Random(args.seed).shuffle(opening_list)
         finished, theta, resumed_lines = 0, [p.start for p in params], []

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "board/patterns.h"
+#include "board/tunable.h"
 
 namespace tavlik {
 namespace {
@@ -109,12 +110,17 @@ bool hasRunOf(LineView half, int stones, uint16_t avoid = 0) {
 //             one side shut at once
 //   share     by run length 1, 2, 3, 4, 5, 6+: 1, .7, .555, .4, .3, .25
 //   scattered P stones within reach that are not in the centre's run
-constexpr int STONE_BASE_BLACK = 142;
-constexpr int STONE_BASE_WHITE = 140;
-constexpr int ROOM_SHUT = 2120;      // ten-thousandths
-constexpr int ROOM_PER_CELL = 788;   // ten-thousandths
-constexpr int RUN_SHARE[] = {1000, 700, 555, 400, 300, 250};  // thousandths
-constexpr int SCATTER_PENALTY = 23;
+TAVLIK_TUNABLE_INT(STONE_BASE_BLACK, 142);
+TAVLIK_TUNABLE_INT(STONE_BASE_WHITE, 140);
+TAVLIK_TUNABLE_INT(ROOM_SHUT, 2120);     // ten-thousandths
+TAVLIK_TUNABLE_INT(ROOM_PER_CELL, 788);  // ten-thousandths
+// Shares of runs of 2 to 6 or more stones, in thousandths (a lone stone: 1000).
+TAVLIK_TUNABLE_INT(RUN_SHARE_2, 700);
+TAVLIK_TUNABLE_INT(RUN_SHARE_3, 555);
+TAVLIK_TUNABLE_INT(RUN_SHARE_4, 400);
+TAVLIK_TUNABLE_INT(RUN_SHARE_5, 300);
+TAVLIK_TUNABLE_INT(RUN_SHARE_6, 250);
+TAVLIK_TUNABLE_INT(SCATTER_PENALTY, 23);
 constexpr int MAX_STONE_SCORE = 142;
 
 }  // namespace
@@ -260,7 +266,8 @@ int LineRules::stoneScore(LineView v) const {
 
   const int64_t base = black_ ? STONE_BASE_BLACK : STONE_BASE_WHITE;
   const int64_t room = ROOM_SHUT + ROOM_PER_CELL * (reach.length() - 1);
-  const int64_t share = RUN_SHARE[std::min(run.length(), 6) - 1];
+  const int runShare[] = {1000, RUN_SHARE_2, RUN_SHARE_3, RUN_SHARE_4, RUN_SHARE_5, RUN_SHARE_6};
+  const int64_t share = runShare[std::min(run.length(), 6) - 1];
   const int64_t scale = 10000 * 1000;
   const int score = int((base * room * share + scale / 2) / scale) - SCATTER_PENALTY * scattered;
   return std::clamp(score, 0, MAX_STONE_SCORE);

@@ -9,6 +9,7 @@
 #endif
 
 #include "board/forbidden.h"
+#include "board/tunable.h"
 #include "board/zobrist.h"
 
 namespace tavlik {
@@ -360,7 +361,7 @@ void Position::makeNullMove() {
 // A placed stone adds its four stone scores, times this weight, and its
 // square's positional value to the accumulator. Matches chose the weight:
 // 14 beat 7, and 7 with the whole accumulator doubled did no better.
-constexpr int STONE_SCORE_WEIGHT = 14;
+TAVLIK_TUNABLE_INT(STONE_SCORE_WEIGHT, 14);
 
 void Position::placeStone(Move m) {
   const Square s = squareOf(m);

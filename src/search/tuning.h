@@ -9,7 +9,7 @@
 #include <cstddef>
 #include <cstdint>
 
-#include "search/tunable.h"
+#include "board/tunable.h"
 
 namespace tavlik {
 

@@ -60,10 +60,10 @@ class FilesTest(unittest.TestCase):
         spsa.check_tunable(spsa.read_params(["A 10 0 20 2 0.002"]), header)
         with self.assertRaisesRegex(ValueError, "not tunable in the engine: B"):
             spsa.check_tunable(spsa.read_params(["A 10 0 20 2 0.002", "B 5 0 9 1 0.002"]), header)
-        with open(os.path.join(TOOLS, "tune", "spsa.txt")) as f:
-            shipped = spsa.read_params(f)
-        with open(os.path.join(os.path.dirname(TOOLS), "src", "search", "tuning.h")) as f:
-            spsa.check_tunable(shipped, f.read())
+        sources = spsa.read_sources(os.path.join(os.path.dirname(TOOLS), "src"))
+        for shipped in ("spsa.txt", "stone.txt"):
+            with open(os.path.join(TOOLS, "tune", shipped)) as f:
+                spsa.check_tunable(spsa.read_params(f), sources)
 
     def test_log_lines_resume_to_the_last_theta(self):
         params = spsa.read_params(["A 10 0 20 2 0.002", "B 5 0 9 1 0.002"])

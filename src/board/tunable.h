@@ -1,4 +1,4 @@
-// Search numbers that a tuning build can change without a rebuild.
+// Numbers that a tuning build can change without a rebuild.
 //
 // In a normal build TAVLIK_TUNABLE_INT(NAME, value) is `constexpr int NAME =
 // value`. Configured with -DTAVLIK_TUNABLE=ON it becomes a variable set once

@@ -1,4 +1,4 @@
-#include "search/tunable.h"
+#include "board/tunable.h"
 
 #include <cstdlib>
 #include <cstring>
