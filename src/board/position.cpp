@@ -98,6 +98,7 @@ void copyHead(StateRecord& to, const StateRecord& from) {
   std::memcpy(to.candidate, from.candidate, sizeof to.candidate);
   std::memcpy(to.classCount, from.classCount, sizeof to.classCount);
   to.score = from.score;
+  to.lastStone = 0;
   to.canFour[0] = from.canFour[0];
   to.canFour[1] = from.canFour[1];
   for (int c = 0; c < 2; ++c) {
@@ -207,7 +208,7 @@ void Position::reset(Colour black) {
   StateRecord& root = *state_;
   std::memset(root.candidate, 0, sizeof root.candidate);
   std::memset(root.savedMask, 0, sizeof root.savedMask);
-  root.score = 0;
+  root.score = root.lastStone = 0;
   root.key = 0;
   root.pending = 0;
   root.move = MOVE_NONE;
@@ -259,7 +260,7 @@ void Position::copyFrom(const Position& source) {
   std::memcpy(state_->candidate, source.state_->candidate, sizeof state_->candidate);
   replay(source.moveList_, source.stoneCount_, 0);
   sideToMove_ = source.sideToMove_;
-  state_->score = 0;
+  clearScore();
   if (sideToMove_ == Colour::O) state_->key ^= SIDE_KEY;
 }
 
@@ -373,9 +374,10 @@ void Position::placeStone(Move m) {
   StateRecord& r = *state_;
   const LineEntry* e = entries_[s];
   if (colour == COLOUR_X)
-    r.score += STONE_SCORE_WEIGHT * (stoneScoreX(e[0]) + stoneScoreX(e[1]) + stoneScoreX(e[2]) + stoneScoreX(e[3])) + positional_[s];
+    r.lastStone = STONE_SCORE_WEIGHT * (stoneScoreX(e[0]) + stoneScoreX(e[1]) + stoneScoreX(e[2]) + stoneScoreX(e[3])) + positional_[s];
   else
-    r.score -= STONE_SCORE_WEIGHT * (stoneScoreO(e[0]) + stoneScoreO(e[1]) + stoneScoreO(e[2]) + stoneScoreO(e[3])) + positional_[s];
+    r.lastStone = -(STONE_SCORE_WEIGHT * (stoneScoreO(e[0]) + stoneScoreO(e[1]) + stoneScoreO(e[2]) + stoneScoreO(e[3])) + positional_[s]);
+  r.score += r.lastStone;
 }
 
 // A block ends lines like the board edge. Every cell within five of it on its

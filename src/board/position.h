@@ -111,6 +111,7 @@ struct StateRecord {
   uint32_t candidate[CANDIDATE_ROWS];
   int16_t classCount[2][CLASS_COUNT];   // [index(colour)][class], on-board squares
   int32_t score;                        // incremental evaluation term, + for X
+  int32_t lastStone;                    // what this record's stone added to score (0 for no stone)
   uint8_t canFour[2];                   // [index(colour)]: a square of class 4,5,7,8,9
   uint16_t savedMask[4];                // cells refreshed per direction by the last stone
   uint64_t key;
@@ -141,6 +142,8 @@ class Position {
   // Become a replay of the source's move list. The copy's score accumulator
   // starts at 0 and its key carries the side key when O is to move.
   void copyFrom(const Position& source);
+  // Start the score accumulator afresh here, as the root of a search.
+  void clearScore() { state_->score = state_->lastStone = 0; }
   // Same stones with X and O exchanged, side to move flipped; X becomes Black.
   void exchangeColours();
   // Push a record and place a stone (colour X or O) or a block (no side then

@@ -47,7 +47,7 @@ std::unique_ptr<Position> setUp(const BenchBoard& board) {
   auto pos = std::make_unique<Position>(BENCH_BOARD_SIZE, BENCH_BOARD_SIZE);  // X is Black
   for (Move m : board.stones) pos->makeMove(m);
   pos->setSideToMove(Colour::X);
-  pos->state().score = 0;
+  pos->clearScore();
   return pos;
 }
 

@@ -45,6 +45,10 @@ int weightedTerms(const Position& pos, const EvalWeights& w, const int (&forbidd
   return pos.black() == Colour::X ? v - forWhite : v + forWhite;
 }
 
+// The accumulator, + for X. The side that has just placed a stone is
+// credited half of it: the other side has not answered yet.
+int creditedScore(const Position& pos) { return pos.state().score - pos.state().lastStone / 2; }
+
 }  // namespace
 
 EvalTerms evaluationTerms(const Position& pos) {
@@ -55,7 +59,8 @@ EvalTerms evaluationTerms(const Position& pos) {
     terms.waiting[k - CLASS_THREE_TWO] = pos.classCount(them, k);
   }
   if (!pos.blackToMove() && forbiddenTotal(pos) > 0) countForbiddenLines(pos, terms.forbidden);
-  terms.score = us == Colour::X ? pos.state().score : -pos.state().score;
+  const int credited = creditedScore(pos);
+  terms.score = us == Colour::X ? credited : -credited;
   terms.phase = phaseOf(pos.stoneCount());
   return terms;
 }
@@ -64,7 +69,7 @@ int evaluate(const Position& pos) {
   int forbidden[3] = {};
   if (!pos.blackToMove() && forbiddenTotal(pos) > 0) countForbiddenLines(pos, forbidden);
   const int phase = phaseOf(pos.stoneCount());
-  int v = pos.state().score;
+  int v = creditedScore(pos);
   if (phase < PHASE_SPAN) v += weightedTerms(pos, EARLY_WEIGHTS, forbidden) * (PHASE_SPAN - phase) / PHASE_SPAN;
   if (phase > 0) v += weightedTerms(pos, LATE_WEIGHTS, forbidden) * phase / PHASE_SPAN;
   const int value = 4 * v / 32;

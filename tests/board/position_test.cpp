@@ -164,6 +164,7 @@ TEST(Position, FirstStoneInTheCentre) {
   EXPECT_TRUE(pos.inCandidateArea(makeSquare(7, 10)));
   EXPECT_FALSE(pos.inCandidateArea(makeSquare(5, 4)));
   EXPECT_EQ(pos.state().score, 14 * (4 * 142) + 806);
+  EXPECT_EQ(pos.state().lastStone, pos.state().score);
   EXPECT_EQ(checkConsistency(pos), "");
 }
 
@@ -275,6 +276,7 @@ TEST(Position, CopyReplaysTheMoveList) {
   EXPECT_EQ(copy.sideToMove(), Colour::O);
   EXPECT_EQ(copy.key(), source->key() ^ SIDE_KEY);
   EXPECT_EQ(copy.state().score, 0);
+  EXPECT_EQ(copy.state().lastStone, 0);
   EXPECT_EQ(boardToText(copy), boardToText(*source));
   for (int x = 0; x < 9; ++x)
     for (int y = 0; y < 9; ++y) EXPECT_EQ(copy.classPairAt(makeSquare(x, y)), source->classPairAt(makeSquare(x, y)));

@@ -24,9 +24,11 @@ TEST(Evaluate, EmptyBoardIsZero) {
 }
 
 // A lone Black stone on the centre of 15 x 15: no square reaches class 2, so
-// the value is the accumulator alone, 14 x (4 x 142) + 806, scaled by 4 / 32
-// and truncated: 1094 for X, whichever side moves.
-TEST(Evaluate, LoneStoneIsItsStoneScoreAndPositionalValue) {
+// the value is the accumulator alone. The stone adds 14 x (4 x 142) + 806 =
+// 8758, of which half counts while O has not answered: 4379, scaled by 4 / 32
+// and truncated, 547 for X, whichever side moves. Once O has passed, the
+// whole stone counts: 1094.
+TEST(Evaluate, LoneStoneCountsHalfUntilTheOtherSideHasMoved) {
   auto pos = test::build({R"(
        . . . . . . . . . . . . . . .
        . . . . . . . . . . . . . . .
@@ -44,8 +46,11 @@ TEST(Evaluate, LoneStoneIsItsStoneScoreAndPositionalValue) {
        . . . . . . . . . . . . . . .
        . . . . . . . . . . . . . . .)",
                              Colour::X, Colour::O});
-  EXPECT_EQ(evaluate(*pos), -1094);
+  EXPECT_EQ(evaluate(*pos), -547);
   pos->setSideToMove(Colour::X);
+  EXPECT_EQ(evaluate(*pos), 547);
+  pos->setSideToMove(Colour::O);
+  pos->makeNullMove();
   EXPECT_EQ(evaluate(*pos), 1094);
 }
 
@@ -61,14 +66,15 @@ int classTerm(const Position& pos, const EvalWeights& w) {
   return v;
 }
 
-// The value for X before scaling: the accumulator and each set's class term,
+// The value for X before scaling: the accumulator (half of its last stone)
+// and each set's class term,
 // less `fourLines` of White's four lines through Black's (X's) forbidden
 // squares, blended by the stones on the board.
 int unscaled(const Position& pos, int fourLines) {
   const int phase = phaseOf(pos.stoneCount());
   const int early = classTerm(pos, EARLY_WEIGHTS) - fourLines * EARLY_WEIGHTS.forbidden[0];
   const int late = classTerm(pos, LATE_WEIGHTS) - fourLines * LATE_WEIGHTS.forbidden[0];
-  return pos.state().score + early * (PHASE_SPAN - phase) / PHASE_SPAN + late * phase / PHASE_SPAN;
+  return pos.state().score - pos.state().lastStone / 2 + early * (PHASE_SPAN - phase) / PHASE_SPAN + late * phase / PHASE_SPAN;
 }
 
 TEST(Evaluate, WeightsBlendFromEarlyToLateByStones) {
@@ -93,7 +99,7 @@ TEST(Evaluate, ForbiddenPointCountsForWhiteToMove) {
   const EvalTerms whiteTerms = evaluationTerms(*white), blackTerms = evaluationTerms(*black);
   EXPECT_EQ(whiteTerms.forbidden[0], 4);
   EXPECT_EQ(whiteTerms.forbidden[1] + whiteTerms.forbidden[2] + blackTerms.forbidden[0], 0);
-  EXPECT_EQ(whiteTerms.score, -white->state().score);
+  EXPECT_EQ(whiteTerms.score, -(white->state().score - white->state().lastStone / 2));
   EXPECT_EQ(whiteTerms.phase, 1);
   EXPECT_EQ(whiteTerms.mover[CLASS_FOUR - 2], white->classCount(Colour::O, CLASS_FOUR));
   EXPECT_EQ(blackTerms.waiting[CLASS_FOUR - 2], white->classCount(Colour::O, CLASS_FOUR));
