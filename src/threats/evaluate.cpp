@@ -46,8 +46,10 @@ int weightedTerms(const Position& pos, const EvalWeights& w, const int (&forbidd
 }
 
 // The accumulator, + for X. The side that has just placed a stone is
-// credited half of it: the other side has not answered yet.
-int creditedScore(const Position& pos) { return pos.state().score - pos.state().lastStone / 2; }
+// credited a quarter of it: the other side has not answered yet, and much of
+// what the stone made shows in its class counts already. Matches chose the
+// share: a quarter beat a half, which beat none and the whole stone.
+int creditedScore(const Position& pos) { return pos.state().score - 3 * pos.state().lastStone / 4; }
 
 }  // namespace
 

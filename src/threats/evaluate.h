@@ -6,7 +6,7 @@
 // weights of their own, and both sets depend on which colour is to move. The
 // Position's score accumulator adds the stone scores and
 // positional values of the stones placed since the position was copied; the
-// last of them counts half, since the other side has not answered it. When
+// last of them counts a quarter, since the other side has not answered it. When
 // White is to move, squares forbidden to Black that White's lines run through
 // count for White.
 //
@@ -57,7 +57,7 @@ constexpr int phaseOf(uint64_t stones) {
 // What the evaluation weighs, seen from the side to move: its class counts
 // and the waiting side's, White's lines through Black's forbidden squares (by
 // the three kinds above, counted only when White is to move), the accumulator
-// (its last stone at half) and the phase of the blend. evaluate() is the
+// (its last stone at a quarter) and the phase of the blend. evaluate() is the
 // weighted sum of these; the weight tuner reads them for positions of played
 // games.
 struct EvalTerms {

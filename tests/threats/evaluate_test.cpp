@@ -25,10 +25,10 @@ TEST(Evaluate, EmptyBoardIsZero) {
 
 // A lone Black stone on the centre of 15 x 15: no square reaches class 2, so
 // the value is the accumulator alone. The stone adds 14 x (4 x 142) + 806 =
-// 8758, of which half counts while O has not answered: 4379, scaled by 4 / 32
-// and truncated, 547 for X, whichever side moves. Once O has passed, the
-// whole stone counts: 1094.
-TEST(Evaluate, LoneStoneCountsHalfUntilTheOtherSideHasMoved) {
+// 8758, of which a quarter counts while O has not answered: 8758 - 6568 =
+// 2190, scaled by 4 / 32 and truncated, 273 for X, whichever side moves. Once
+// O has passed, the whole stone counts: 1094.
+TEST(Evaluate, LoneStoneCountsAQuarterUntilTheOtherSideHasMoved) {
   auto pos = test::build({R"(
        . . . . . . . . . . . . . . .
        . . . . . . . . . . . . . . .
@@ -46,9 +46,9 @@ TEST(Evaluate, LoneStoneCountsHalfUntilTheOtherSideHasMoved) {
        . . . . . . . . . . . . . . .
        . . . . . . . . . . . . . . .)",
                              Colour::X, Colour::O});
-  EXPECT_EQ(evaluate(*pos), -547);
+  EXPECT_EQ(evaluate(*pos), -273);
   pos->setSideToMove(Colour::X);
-  EXPECT_EQ(evaluate(*pos), 547);
+  EXPECT_EQ(evaluate(*pos), 273);
   pos->setSideToMove(Colour::O);
   pos->makeNullMove();
   EXPECT_EQ(evaluate(*pos), 1094);
@@ -66,7 +66,7 @@ int classTerm(const Position& pos, const EvalWeights& w) {
   return v;
 }
 
-// The value for X before scaling: the accumulator (half of its last stone)
+// The value for X before scaling: the accumulator (a quarter of its last stone)
 // and each set's class term,
 // less `fourLines` of White's four lines through Black's (X's) forbidden
 // squares, blended by the stones on the board.
@@ -74,7 +74,7 @@ int unscaled(const Position& pos, int fourLines) {
   const int phase = phaseOf(pos.stoneCount());
   const int early = classTerm(pos, EARLY_WEIGHTS) - fourLines * EARLY_WEIGHTS.forbidden[0];
   const int late = classTerm(pos, LATE_WEIGHTS) - fourLines * LATE_WEIGHTS.forbidden[0];
-  return pos.state().score - pos.state().lastStone / 2 + early * (PHASE_SPAN - phase) / PHASE_SPAN + late * phase / PHASE_SPAN;
+  return pos.state().score - 3 * pos.state().lastStone / 4 + early * (PHASE_SPAN - phase) / PHASE_SPAN + late * phase / PHASE_SPAN;
 }
 
 TEST(Evaluate, WeightsBlendFromEarlyToLateByStones) {
@@ -99,7 +99,7 @@ TEST(Evaluate, ForbiddenPointCountsForWhiteToMove) {
   const EvalTerms whiteTerms = evaluationTerms(*white), blackTerms = evaluationTerms(*black);
   EXPECT_EQ(whiteTerms.forbidden[0], 4);
   EXPECT_EQ(whiteTerms.forbidden[1] + whiteTerms.forbidden[2] + blackTerms.forbidden[0], 0);
-  EXPECT_EQ(whiteTerms.score, -(white->state().score - white->state().lastStone / 2));
+  EXPECT_EQ(whiteTerms.score, -(white->state().score - 3 * white->state().lastStone / 4));
   EXPECT_EQ(whiteTerms.phase, 1);
   EXPECT_EQ(whiteTerms.mover[CLASS_FOUR - 2], white->classCount(Colour::O, CLASS_FOUR));
   EXPECT_EQ(blackTerms.waiting[CLASS_FOUR - 2], white->classCount(Colour::O, CLASS_FOUR));

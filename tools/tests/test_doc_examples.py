@@ -23,7 +23,11 @@ class DocExamplesTest(unittest.TestCase):
         shown = set(page_lines("analysis.md"))
         for title, typed in doc_examples.ANALYSIS_EXAMPLES:
             replies = doc_examples.replay(built_engine(), typed)
-            self.assertIn("MESSAGE DATABASE DONE" if "YXQUERYDATABASEALL" in typed else "7,5", replies, title)
+            # The replay ran to the end: the query's last line, or a move.
+            if "YXQUERYDATABASEALL" in typed:
+                self.assertIn("MESSAGE DATABASE DONE", replies, title)
+            else:
+                self.assertRegex(replies[-1], r"^\d+,\d+$", title)
             for reply in replies:
                 if reply != "OK":
                     self.assertIn(without_volatile(reply), shown, "%s: the page lacks %r" % (title, reply))
