@@ -66,15 +66,17 @@ int classTerm(const Position& pos, const EvalWeights& w) {
   return v;
 }
 
-// The value for X before scaling: the accumulator (a quarter of its last stone)
-// and each set's class term,
-// less `fourLines` of White's four lines through Black's (X's) forbidden
-// squares, blended by the stones on the board.
+// The accumulator for X with a quarter of its last stone.
+int credited(const Position& pos) { return pos.state().score - 3 * pos.state().lastStone / 4; }
+
+// The value for X before scaling: the credited accumulator and each set's
+// class term, less `fourLines` of White's four lines through Black's (X's)
+// forbidden squares, blended by the stones on the board.
 int unscaled(const Position& pos, int fourLines) {
   const int phase = phaseOf(pos.stoneCount());
   const int early = classTerm(pos, EARLY_WEIGHTS) - fourLines * EARLY_WEIGHTS.forbidden[0];
   const int late = classTerm(pos, LATE_WEIGHTS) - fourLines * LATE_WEIGHTS.forbidden[0];
-  return pos.state().score - 3 * pos.state().lastStone / 4 + early * (PHASE_SPAN - phase) / PHASE_SPAN + late * phase / PHASE_SPAN;
+  return credited(pos) + early * (PHASE_SPAN - phase) / PHASE_SPAN + late * phase / PHASE_SPAN;
 }
 
 TEST(Evaluate, WeightsBlendFromEarlyToLateByStones) {
@@ -99,7 +101,7 @@ TEST(Evaluate, ForbiddenPointCountsForWhiteToMove) {
   const EvalTerms whiteTerms = evaluationTerms(*white), blackTerms = evaluationTerms(*black);
   EXPECT_EQ(whiteTerms.forbidden[0], 4);
   EXPECT_EQ(whiteTerms.forbidden[1] + whiteTerms.forbidden[2] + blackTerms.forbidden[0], 0);
-  EXPECT_EQ(whiteTerms.score, -(white->state().score - 3 * white->state().lastStone / 4));
+  EXPECT_EQ(whiteTerms.score, -credited(*white));
   EXPECT_EQ(whiteTerms.phase, 1);
   EXPECT_EQ(whiteTerms.mover[CLASS_FOUR - 2], white->classCount(Colour::O, CLASS_FOUR));
   EXPECT_EQ(blackTerms.waiting[CLASS_FOUR - 2], white->classCount(Colour::O, CLASS_FOUR));
