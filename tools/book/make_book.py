@@ -339,7 +339,7 @@ def main(argv=None):
     p.add_argument("--openings", default=OPENINGS)
     p.add_argument("--ms", type=int, default=10000, help="search time per position (default 10000)")
     p.add_argument("--k", type=int, default=3, help="principal variations per search (default 3)")
-    p.add_argument("--margin", type=int, default=50, help="score margin of a followed reply (default 50)")
+    p.add_argument("--margin", type=int, default=100, help="score margin of a followed reply (default 100)")
     p.add_argument("--max-stones", type=int, default=11, help="largest position searched or emitted (default 11)")
     p.add_argument("--level-cap", type=int, default=300, help="positions per level beyond the openings")
     p.add_argument("--repair-rounds", type=int, default=0, help="rounds of repair searches after the levels (default 0)")
