@@ -82,7 +82,7 @@ inline int provenValue(Position& pos, const StackEntry* ss, TTEntry* tte, int de
 // a null move, mirrored from the parent's; else evaluated.
 inline int staticEvalOf(const Position& pos, const StackEntry* ss, bool found, const TTData& entry) {
   if (found) return entry.eval != VALUE_NONE ? int(entry.eval) : evaluate(pos);
-  return (ss - 1)->currentMove == MOVE_NULL ? NULL_MOVE_EVAL_SUM - (ss - 1)->staticEval : evaluate(pos);
+  return (ss - 1)->currentMove == MOVE_NULL ? NULL_MOVE_EVAL_SUM + 2 * TEMPO - (ss - 1)->staticEval : evaluate(pos);
 }
 
 // The continuation rows the move picker scores by, from the stack in front of

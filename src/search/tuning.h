@@ -46,7 +46,7 @@ constexpr int MOVE_COUNT_LIMITS[2][MOVE_COUNT_DEPTHS] = {
 };
 
 // --- Node entry ------------------------------------------------------------
-TAVLIK_TUNABLE_INT(NULL_MOVE_EVAL_SUM, 352);  // eval after a null move = this - parent's eval
+TAVLIK_TUNABLE_INT(NULL_MOVE_EVAL_SUM, 352);  // eval after a null move = this + 2 TEMPO - parent's eval
 constexpr int EVAL_TRUST_LIMIT = 10000;  // evaluations beyond this are not used for pruning
 
 // Reverse futility, up to REVERSE_FUTILITY_DEPTH: prune when

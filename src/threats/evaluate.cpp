@@ -75,7 +75,7 @@ int evaluate(const Position& pos) {
   if (phase < PHASE_SPAN) v += weightedTerms(pos, EARLY_WEIGHTS, forbidden) * (PHASE_SPAN - phase) / PHASE_SPAN;
   if (phase > 0) v += weightedTerms(pos, LATE_WEIGHTS, forbidden) * phase / PHASE_SPAN;
   const int value = 4 * v / 32;
-  return pos.sideToMove() == Colour::X ? value : -value;
+  return (pos.sideToMove() == Colour::X ? value : -value) + TEMPO;
 }
 
 }  // namespace tavlik

@@ -17,6 +17,7 @@
 #include <cstdint>
 
 #include "board/position.h"
+#include "board/tunable.h"
 
 namespace tavlik {
 
@@ -69,7 +70,13 @@ struct EvalTerms {
 };
 EvalTerms evaluationTerms(const Position& pos);
 
-// Static value for the side to move (positive is good for it).
+// The side to move's tempo, added to every value: the class weights alone
+// undervalue the move in hand. Matches chose the size: 300 gained on none,
+// 600 did no better than 300 and a discount of 500 lost.
+TAVLIK_TUNABLE_INT(TEMPO, 300);
+
+// Static value for the side to move (positive is good for it), its tempo
+// included.
 int evaluate(const Position& pos);
 
 }  // namespace tavlik

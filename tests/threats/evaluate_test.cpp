@@ -11,7 +11,7 @@ namespace tavlik {
 namespace {
 using test::usePatternTables;
 
-TEST(Evaluate, EmptyBoardIsZero) {
+TEST(Evaluate, EmptyBoardIsTheTempo) {
   usePatternTables();
   for (int size : {15, 20})
     for (Colour black : COLOURS)
@@ -19,15 +19,15 @@ TEST(Evaluate, EmptyBoardIsZero) {
         Position pos(size, size);
         pos.reset(black);
         pos.setSideToMove(side);
-        EXPECT_EQ(evaluate(pos), 0) << size << " Black " << colourChar(black) << ", " << colourChar(side) << " to move";
+        EXPECT_EQ(evaluate(pos), TEMPO) << size << " Black " << colourChar(black) << ", " << colourChar(side) << " to move";
       }
 }
 
 // A lone Black stone on the centre of 15 x 15: no square reaches class 2, so
 // the value is the accumulator alone. The stone adds 14 x (4 x 142) + 806 =
 // 8758, of which a quarter counts while O has not answered: 8758 - 6568 =
-// 2190, scaled by 4 / 32 and truncated, 273 for X, whichever side moves. Once
-// O has passed, the whole stone counts: 1094.
+// 2190, scaled by 4 / 32 and truncated, 273 for X, whichever side moves,
+// and the side to move's tempo. Once O has passed, the whole stone counts: 1094.
 TEST(Evaluate, LoneStoneCountsAQuarterUntilTheOtherSideHasMoved) {
   auto pos = test::build({R"(
        . . . . . . . . . . . . . . .
@@ -46,12 +46,12 @@ TEST(Evaluate, LoneStoneCountsAQuarterUntilTheOtherSideHasMoved) {
        . . . . . . . . . . . . . . .
        . . . . . . . . . . . . . . .)",
                              Colour::X, Colour::O});
-  EXPECT_EQ(evaluate(*pos), -273);
+  EXPECT_EQ(evaluate(*pos), -273 + TEMPO);
   pos->setSideToMove(Colour::X);
-  EXPECT_EQ(evaluate(*pos), 273);
+  EXPECT_EQ(evaluate(*pos), 273 + TEMPO);
   pos->setSideToMove(Colour::O);
   pos->makeNullMove();
-  EXPECT_EQ(evaluate(*pos), 1094);
+  EXPECT_EQ(evaluate(*pos), 1094 + TEMPO);
 }
 
 // Weighted class counts under one set of weights.
@@ -94,9 +94,9 @@ TEST(Evaluate, ForbiddenPointCountsForWhiteToMove) {
   auto white = test::build({drawing, Colour::X, Colour::O});
   ASSERT_EQ(forbiddenTotal(*white), 1);
   ASSERT_EQ(phaseOf(white->stoneCount()), 1);
-  EXPECT_EQ(evaluate(*white), -(4 * unscaled(*white, 4) / 32));
+  EXPECT_EQ(evaluate(*white), -(4 * unscaled(*white, 4) / 32) + TEMPO);
   auto black = test::build({drawing, Colour::X, Colour::X});
-  EXPECT_EQ(evaluate(*black), 4 * unscaled(*black, 0) / 32);
+  EXPECT_EQ(evaluate(*black), 4 * unscaled(*black, 0) / 32 + TEMPO);
   // The terms the weight tuner reads show the same counts, for the mover.
   const EvalTerms whiteTerms = evaluationTerms(*white), blackTerms = evaluationTerms(*black);
   EXPECT_EQ(whiteTerms.forbidden[0], 4);

@@ -15,9 +15,9 @@
 // all scored lines.
 //
 // The model is the engine's own: value = (mover weights . mover counts -
-// waiting weights . waiting counts + forbidden values . forbidden counts) / 8,
-// with one pair of class weight sets for Black to move and one for White,
-// all blended from the early set to the late one by the stones on the board
+// waiting weights . waiting counts + forbidden values . forbidden counts) / 8
+// + the tempo, with one pair of class weight sets for Black to move and one
+// for White, all blended from the early set to the late one by the stones on the board
 // (a term's count enters as count (1 - f) for the early weight and count f
 // for the late one, f the phase of the blend), win probability
 // sigmoid(value / K). K is fitted to the present weights
@@ -99,7 +99,7 @@ int engineValue(const EvalTerms& t, bool whiteToMove) {
   int v = t.score;
   if (t.phase < PHASE_SPAN) v += setValue(t, EARLY_WEIGHTS, whiteToMove) * (PHASE_SPAN - t.phase) / PHASE_SPAN;
   if (t.phase > 0) v += setValue(t, LATE_WEIGHTS, whiteToMove) * t.phase / PHASE_SPAN;
-  return 4 * v / 32;
+  return 4 * v / 32 + TEMPO;
 }
 
 Sample sampleOf(const Position& pos, double blackResult) {
@@ -166,7 +166,7 @@ bool readScored(const std::string& line, std::vector<Sample>& out) {
 double valueOf(const Sample& s, const std::vector<double>& w) {
   double v = 0;
   for (int k = 0; k < WEIGHTS; ++k) v += w[k] * s.x[k];
-  return v / 8;
+  return v / 8 + TEMPO;
 }
 
 double meanSquaredError(const std::vector<Sample>& samples, const std::vector<double>& w, double K) {
