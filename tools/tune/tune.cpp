@@ -17,9 +17,9 @@
 // The model is the engine's own: value = (mover weights . mover counts -
 // waiting weights . waiting counts + forbidden values . forbidden counts) / 8
 // + the tempo, with one pair of class weight sets for Black to move and one
-// for White, all blended from the early set to the late one by the stones on the board
-// (a term's count enters as count (1 - f) for the early weight and count f
-// for the late one, f the phase of the blend), win probability
+// for White, all blended from the early set to the late one by the stones on
+// the board (a term's count enters as count (1 - f) for the early weight and
+// count f for the late one, f the phase of the blend), win probability
 // sigmoid(value / K). K is fitted to the present weights
 // first and then held, so that the fitted weights keep the scale the search's
 // margins were tuned to. A constant for White to move, which the engine does
