@@ -2,7 +2,9 @@
 """Builds the opening book: long searches of the positions that follow the
 standard openings, and the C++ table the engine plays them from.
 
-The tree starts at every opening of the file (three stones, White to move).
+The tree starts at every opening of the file: three stones, White to move,
+or any later position (openings of several sizes join the tree at their own
+level; see book_exits.py for the positions where opponents left the book).
 Each position gets one search of --ms milliseconds with --k principal
 variations (YXBOARD, then YXNBEST k, INFO TIMEOUT_TURN ms). Its best move is
 what the book plays there; the moves whose score is within --margin of the
@@ -256,6 +258,30 @@ def worker(args, jobs, done):
         engine.close()
 
 
+def level_positions(roots, followed, cap):
+    """The positions of one level: its roots (openings of that many stones),
+    then at most `cap` of the positions the tree followed to it; each
+    position once, up to symmetry."""
+    unique, seen = [], set()
+
+    def add(moves):
+        key = canonical(moves)[0]
+        if key in seen:
+            return False
+        seen.add(key)
+        unique.append(moves)
+        return True
+
+    for moves in roots:
+        add(moves)
+    taken = 0
+    for moves in followed:
+        if taken == cap:
+            break
+        taken += add(moves)
+    return unique
+
+
 def build(args):
     import threading
     records = read_records(args.records)
@@ -277,23 +303,22 @@ def build(args):
             for f in [pool.submit(worker, args, jobs, done) for _ in range(args.jobs)]:
                 f.result()
 
-    level = [place(o, SIZE) for o in read_openings(args.openings)]
-    while level and len(level[0]) <= args.max_stones:
-        unique, seen = [], set()
-        for moves in level:
-            key = canonical(moves)[0]
-            if key not in seen:
-                seen.add(key)
-                unique.append(moves)
-        if len(level[0]) > 3:
-            unique = unique[: args.level_cap]
+    roots = {}
+    for opening in read_openings(args.openings):
+        moves = place(opening, SIZE)
+        roots.setdefault(len(moves), []).append(moves)
+    stones, level = min(roots, default=0), []
+    while stones <= args.max_stones and (level or roots):
+        unique = level_positions(roots.pop(stones, []), level, args.level_cap)
         todo = [m for m in unique if canonical(m)[0] not in records]
-        print("%d stones: %d positions, %d to search" % (len(unique[0]), len(unique), len(todo)), flush=True)
+        if unique:
+            print("%d stones: %d positions, %d to search" % (stones, len(unique), len(todo)), flush=True)
         run([(m, []) for m in todo])
         # Children in rank order across the level: every position's best
         # reply first, then the second lines, and so on.
         ranked = [children(records[canonical(m)[0]], args) for m in unique]
         level = [c[i] for i in range(args.k + 1) for c in ranked if i < len(c)]
+        stones += 1
     for round in range(1, args.repair_rounds + 1):
         todo = repairs(records, args)
         print("repair round %d: %d positions to search" % (round, len(todo)), flush=True)

@@ -1,6 +1,6 @@
 """Tests of tools/book/make_book.py's own logic: the records it resumes from,
 the key it shares with the engine's table, and which replies the tree
-follows. Run with: python3 -m unittest discover tools/tests
+follows; and of book_exits.py, which finds where match games left the book. Run with: python3 -m unittest discover tools/tests
 """
 import os
 import sys
@@ -8,7 +8,9 @@ import unittest
 
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.dirname(os.path.abspath(__file__))), "book"))
 
+import book_exits  # noqa: E402
 import make_book  # noqa: E402
+from matchlib.matchlog import LoggedGame  # noqa: E402
 
 
 class Args:
@@ -45,6 +47,67 @@ class BookToolTest(unittest.TestCase):
                 record = (moves, lines[0][0], lines)
                 self.assertEqual(make_book.children(record, Args), [moves + [m] for m in expected])
 
+    def test_a_level_takes_its_roots_first_and_caps_only_the_followed_positions(self):
+        root = [(7, 7), (7, 6), (8, 5), (9, 7)]
+        mirrored = [(7, 7), (7, 8), (8, 9), (9, 7)]  # the same position upside down
+        followed = [[(7, 7), (7, 6), (8, 5), m] for m in [(8, 8), (8, 7), (6, 6)]]
+        cases = [
+            ("roots, then followed", [root], followed, 2, [root] + followed[:2]),
+            ("a root is never capped", [root, root[:3] + [(6, 6)]], followed, 0, [root, root[:3] + [(6, 6)]]),
+            ("a repeat counts once", [root], [mirrored] + followed, 1, [root, followed[0]]),
+            ("no roots", [], followed, 300, followed),
+        ]
+        for what, roots, level, cap, expected in cases:
+            with self.subTest(what):
+                self.assertEqual(make_book.level_positions(roots, level, cap), expected)
+
+
+class BookExitsTest(unittest.TestCase):
+    """Where the opponent left the book: a book of the opening (White to
+    move), White's two lines there, and Black's one reply to the first."""
+    OPENING = [(7, 7), (7, 6), (8, 5)]
+    BOOK = [OPENING, OPENING + [(9, 7)], OPENING + [(8, 8)], OPENING + [(9, 7), (6, 6)]]
+
+    def records(self):
+        return {make_book.canonical(moves)[0]: (moves, (0, 0), []) for moves in self.BOOK}
+
+    def game(self, black, white, result, moves):
+        game = LoggedGame(1, black, white, result, "five")
+        game.opening, game.moves = [(0, 0), (0, -1), (1, -2)], self.OPENING + moves
+        return game
+
+    def test_the_first_position_the_opponent_reached_outside_the_book(self):
+        rest = [(1, 1), (2, 2), (3, 3)]
+        cases = [
+            ("Tavlik Black, White's move out", "tav", "rapfi", [(6, 8)] + rest, self.OPENING + [(6, 8)]),
+            ("Tavlik White, Black's reply out", "rapfi", "tav", [(9, 7), (5, 5)] + rest,
+             self.OPENING + [(9, 7), (5, 5)]),
+            ("Tavlik Black, White's second move out", "tav", "rapfi", [(9, 7), (6, 6), (5, 5)] + rest,
+             self.OPENING + [(9, 7), (6, 6), (5, 5)]),
+            ("Tavlik White left it itself", "rapfi", "tav", [(6, 8)] + rest, None),
+            ("Tavlik Black left it itself", "tav", "rapfi", [(9, 7), (5, 5)] + rest, None),
+        ]
+        for what, black, white, moves, expected in cases:
+            with self.subTest(what):
+                game = self.game(black, white, "1-0", moves)
+                self.assertEqual(book_exits.exit_position(game, black == "tav", self.records()), expected)
+
+    def test_results_are_counted_for_tavlik_and_the_losses_come_first(self):
+        out, other = [(9, 7), (1, 1), (2, 2)], [(8, 8), (1, 1), (2, 2)]  # Black's replies out of the book
+        games = [
+            self.game("rapfi", "tav", "1-0", out),
+            self.game("rapfi", "tav", "1/2-1/2", out),
+            self.game("rapfi", "tav", "0-1", other),
+            self.game("rapfi", "tav", "0-1", other),
+            self.game("rapfi", "someone", "1-0", out),  # not Tavlik's game
+        ]
+        found = book_exits.exits(games, {"tav"}, self.records())
+        rows = [(e[0][3], e[1:]) for e in book_exits.selected(found, 2, 11, everything=True)]
+        self.assertEqual(rows, [((9, 7), [0, 1, 1]), ((8, 8), [2, 0, 0])])
+        self.assertEqual(len(book_exits.selected(found, 2, 11, everything=False)), 1)
+        self.assertEqual(book_exits.selected(found, 3, 11, everything=True), [])
+        self.assertEqual(book_exits.selected(found, 2, 4, everything=True), [])
+        self.assertEqual(book_exits.opening_text(self.OPENING), "0,0, 0,-1, 1,-2")
 
 WIN = make_book.PROVEN + 980  # a proven win for the side to move
 
