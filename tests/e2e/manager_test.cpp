@@ -22,10 +22,19 @@ namespace tavlik {
 namespace {
 
 using test::awaitAnswer;
+using test::SearchAnswer;
 using test::EngineProcess;
 using Lines = std::vector<std::string>;
 using namespace std::chrono_literals;
 namespace fs = std::filesystem;
+
+// The last few lines of the engine's log, for a failure message.
+std::string logTail(const EngineProcess& engine) {
+  const Lines lines = engine.logLines();
+  std::string tail;
+  for (size_t i = lines.size() > 5 ? lines.size() - 5 : 0; i < lines.size(); ++i) tail += lines[i] + " | ";
+  return tail;
+}
 
 void sendAll(EngineProcess& engine, const Lines& lines) {
   for (const std::string& line : lines) ASSERT_TRUE(engine.writeLine(line));
@@ -187,8 +196,13 @@ TEST(Manager, SuspendedBetweenMovesStillAnswersInTime) {
     std::this_thread::sleep_for(1200ms);
     ASSERT_EQ(kill(engine.processId(), SIGCONT), 0);
     engine.writeLine(turn);
-    // A watchdog, not a timing test: the answer must come.
-    EXPECT_FALSE(awaitAnswer(engine, 10s).move.empty());
+    // A watchdog, not a timing test: the answer must come. This has failed
+    // twice in parallel suite runs without being reproduced, so a failure
+    // says what became of the engine.
+    const SearchAnswer answer = awaitAnswer(engine, 10s);
+    ASSERT_FALSE(answer.move.empty()) << answer.lines.size() << " lines before; exit status "
+                                      << engine.waitExit(0ms).value_or(-1) << "; stderr: " << engine.stderrText()
+                                      << "; log tail: " << logTail(engine);
   }
 }
 
