@@ -6,34 +6,213 @@
 namespace tavlik {
 
 const BookEntry BOOK_ENTRIES[] = {
+    {"cefffgghhhhj/dfeggggihg", "fh"},  // -122
+    {"cgdfeiffgfhh/dgehgggihf", "cf"},  // 161
+    {"cgdgegfgghhh/efeigggihg", "bg"},  // -170
+    {"cgdheifigfhh/ehfhghgihg", "fj"},  // -399
+    {"cgdheifigjhh/dgejgggihi", "fj"},  // -378
+    {"cgdheifigjhh/ehejgggihi", "bf"},  // -404
+    {"cgefegfgfihh/dheifhgihg", "gg"},  // -354
+    {"cgeffffhhghh/dgegfggghf", "gf"},  // 134
     {"cgegfffhgihh/dhfjgfgghj", "eh"},  // 10
+    {"cgeiffghhhhj/dgegfhgggi", "ih"},  // -22
+    {"cgfffhgfhghh/dgegfggghf", "ih"},  // 32
     {"cgffgfhghhih/dgegfggghf", "ji"},  // 51
+    {"chdgeffigfhh/ehfffhghhg", "fe"},  // -214
+    {"chdgegfighhh/ehfhgggihi", "ei"},  // -857
+    {"chefeifigfhh/ehfffhghhg", "di"},  // -189
+    {"chfffgfigfhh/dhehfhghhi", "eg"},  // -246
+    {"dedfdgffghhh/efeggggihg", "dh"},  // -26
+    {"dedfegffgfhh/effggeggif", "dg"},  // -22
     {"dedgffgfhghh/eeegfefggg", "df"},  // 35
     {"dedgffgfhghh/egfefggggh", "df"},  // 53
+    {"deeeeffgghhh/cdfhhghiii", "gi"},  // 235
+    {"deefegfggfhh/dgehgggihg", "gh"},  // -280
+    {"deeffgfhgihh/dfehgghiig", "cd"},  // -456
+    {"deeffgfhgihh/ehffgghiig", "cd"},  // -455
+    {"deeffggfhhif/fhgghehgjf", "cd"},  // -1078
+    {"deeffgghhh/cdfhhghiii", "ee"},  // -116
+    {"deeffgghhh/fhhghiii", "cd"},  // 105
+    {"deefgfgghhif/fhhehfhgjf", "ge"},  // -229
+    {"deefgfhhif/fhgghehgjf", "fg"},  // 861
+    {"deefgfhhif/fhhehfhgjf", "gg"},  // 831
+    {"deefgfhhif/fhhehgjf", "gg"},  // -525
+    {"deegfgghhhih/fhgfgghghi", "hf"},  // 20
+    {"deehfggfghhh/difhgihghi", "ef"},  // -40
+    {"defefffggehh/egfdfhgfgg", "ee"},  // 206
+    {"defffhgfhghh/effgggghig", "hi"},  // -47
+    {"defgfhfkgihh/ehffgghiig", "fj"},  // -408
+    {"defgfhgigjhh/dfehgghiig", "gk"},  // -417
+    {"defgfhgigkhh/dfehgghiig", "gj"},  // -317
+    {"defgfhgigkhh/ehffgghiig", "gj"},  // -282
+    {"defgfhgihh/dfehgghiig", "gk"},  // 565
+    {"defgfhgihh/ehffgghiig", "ef"},  // 556
+    {"defgfhgihh/ehgghiig", "ff"},  // -316
     {"defhfjgghhij/effffgghhi", "gi"},  // -680
+    {"defhgfhghhij/effgggghhi", "eg"},  // -85
+    {"defhgfhghhij/egfgggghhi", "dg"},  // 19
+    {"defhgjhhigii/effgghgihj", "gg"},  // 26
     {"defigghhijjf/effgghgihi", "ff"},  // 377
+    {"dehghhigihij/effgghhfhi", "ii"},  // 12
+    {"dfdgeeffghhh/efeggggihg", "eh"},  // -116
+    {"dfdgefffghhh/egfggfgggi", "dh"},  // -89
     {"dfdgegffghhh/eefhgegihg", "de"},  // -117
+    {"dfdgehffghhh/efeggggihg", "fh"},  // 35
     {"dfdgffgfhghh/egfefggggh", "hf"},  // -12
+    {"dfdgffghhh/efeggggihg", "ee"},  // 250
+    {"dfdgffghhh/egfhgggihg", "ef"},  // 20959
+    {"dfdgffghhh/eggggihg", "ef"},  // -72
+    {"dfdheifgghhh/ehfjgggihg", "ef"},  // -421
+    {"dfdheifighhh/egfhgggihi", "dg"},  // -544
+    {"dfdhfgfigfhh/egehfhghhi", "ei"},  // -326
+    {"dfefeiffgfhh/egfhgggihf", "cf"},  // 43
+    {"dfefeiffgfhh/figgghgihf", "cf"},  // 98
+    {"dfeffffgghhh/cfeggggihf", "de"},  // -275
+    {"dfeffffgghhh/deeggggihf", "cf"},  // -300
+    {"dfefffghhghh/egfgfhgggi", "gf"},  // -9
+    {"dfefffghhghh/egfgfigggi", "gf"},  // -43
+    {"dfefffghhghh/egfggggihf", "dg"},  // -59
+    {"dfefffghhh/cfeggggihf", "fg"},  // 416
+    {"dfefffghhh/eggggihf", "cf"},  // -411
+    {"dfegeiffgfhh/dgehgggihf", "ie"},  // 246
+    {"dfegfffggfhh/ehgegggihg", "ef"},  // -14
+    {"dfegfffhgfhh/dhfggggihf", "fe"},  // -63
+    {"dfegfffhgfhh/effggeggif", "gi"},  // -18
+    {"dfegffgfhh/effggeggif", "fh"},  // 165
+    {"dfegffgfhh/fggeggif", "ef"},  // 7
     {"dfegffghhh/eefhgegihg", "dg"},  // 267
     {"dfegffghhh/fhgegihg", "ee"},  // -107
+    {"dfegfggegfhh/efffgggihg", "he"},  // -226
     {"dfegfhfigfhh/ehggghgihf", "fe"},  // -171
+    {"dfehfgfigfhh/egfhghhehi", "dg"},  // -399
+    {"dfehfggegfhh/difeggghig", "ef"},  // -461
     {"dfeiejfggfhh/ekfiggghhe", "eh"},  // -426
+    {"dfeifeffgfhh/dgehgggihf", "fi"},  // 311
+    {"dfeifefggfhh/egfhggghhf", "fi"},  // -20970
+    {"dfeifffggfhh/ehfhgggihg", "ef"},  // -43
+    {"dfeifffhgfhh/ehgggihfie", "fd"},  // 32
+    {"dfeiffgdgfhh/ehfdgggihf", "ge"},  // 276
+    {"dfeiffgegfhh/ehfdgggihf", "hd"},  // 172
+    {"dfeiffgfhh/dgehgggihf", "fe"},  // -46
+    {"dfeiffgfhh/ehfdgggihf", "ie"},  // 45
+    {"dfeiffgfhh/ehgggihf", "fd"},  // 41
+    {"dfeiffgfhh/ehgggihfie", "fh"},  // 255
+    {"dfeiffgfhhie/ehfdgggihf", "gh"},  // 274
+    {"dfeiffghhghh/efegehgggi", "fi"},  // -113
+    {"dfeiffghhghh/efeggggihf", "fi"},  // -41
+    {"dfeiffghhhig/egfhgggihg", "ji"},  // 195
+    {"dfeifgfigfhh/egehfhghhi", "ee"},  // -297
+    {"dfeifgfigfhh/egfhgggihi", "gj"},  // -270
+    {"dfeifgfighhh/egehgggihi", "dh"},  // -406
+    {"dfeifgfighhh/egfjgghghi", "eh"},  // -414
+    {"dfeifgfigihh/fjgfggghhi", "eg"},  // -196
+    {"dfeifigfgjhh/egfhghgihg", "dg"},  // -248
+    {"dffffgfhgfhh/fefigghfig", "ge"},  // -20966
+    {"dffffgfigfhh/egehfhghhi", "ef"},  // -211
+    {"dffffggegfhh/egggghheig", "hf"},  // -328
+    {"dffffggehfhh/fhgfggheig", "ef"},  // 0
+    {"dffffgghhfhh/egehfhgghg", "ef"},  // 206
+    {"dffffghfhhih/fhgghiifig", "hg"},  // -85
+    {"dffffighhh/egehgggihi", "ef"},  // 20965
+    {"dffffighhh/eggfgggihi", "eh"},  // 20973
+    {"dffffighhh/eggggihfhi", "ei"},  // 20965
+    {"dffffighhh/eggggihi", "gf"},  // -534
+    {"dfffghhfhhig/egfhgggihg", "gf"},  // 69
+    {"dfffghhghh/efegehgggi", "ei"},  // 280
+    {"dfffghhghh/efeggggi", "hf"},  // -56
+    {"dfffghhghh/efeggggihf", "ei"},  // 285
+    {"dfffghhh/efeggggi", "hg"},  // 317
+    {"dfffghhh/eggggi", "ef"},  // -90
+    {"dfffghhh/eggggihg", "dg"},  // 334
+    {"dfffghhhigih/egfhgggihg", "hf"},  // -17
+    {"dfffghhhigih/gggihghijh", "eh"},  // -91
     {"dffgfhgfhghh/figgghhfih", "di"},  // -131
+    {"dffgfigfhh/egehfhghhi", "ei"},  // 504
+    {"dffgfigfhh/egfhghhi", "eh"},  // -366
     {"dffggfghhehh/egfhhghiid", "gg"},  // -424
+    {"dffgghhfhhjf/egfhgggihg", "ei"},  // -31
     {"dffhfigghhih/eighhgigii", "eg"},  // -313
+    {"dffhfigghhih/eighhgiijh", "ff"},  // -335
+    {"dffifjfkhhik/egfhgihjii", "gk"},  // 36
+    {"dffighhhigik/egfhgihihj", "ej"},  // 405
     {"dffigjhghhik/egfhgihjij", "eh"},  // -350
+    {"dffjghhhiiik/egfhgihihj", "jj"},  // -200
+    {"dffjgkhhhiik/egeigihjii", "fk"},  // -78
+    {"dgdhegfgghhh/efehgggihg", "di"},  // -198
+    {"dgdheifgghhh/ehfjgggihg", "ch"},  // -504
     {"dgeffeffgfhh/dfegfggggh", "hg"},  // -139
+    {"dgeffefigfhh/ehfffhghhg", "ch"},  // -177
+    {"dgeffffhghhh/dfegfggggi", "ih"},  // -77
+    {"dgeffffhghhh/egehgggihf", "fg"},  // -155
+    {"dgeffffhghhh/egfggfgggi", "eh"},  // -1
+    {"dgeffffhhghh/egehfggghf", "gf"},  // 128
+    {"dgeffffhhghh/egfggegghf", "gh"},  // 44
+    {"dgeffffhhghh/egfggghfig", "ge"},  // 34
     {"dgefffgfhghh/eeegfefggg", "hf"},  // -100
     {"dgefffgfhh/dfegfggggh", "fe"},  // 468
     {"dgefffgfhh/egfggggh", "df"},  // -211
+    {"dgefffghhghh/egfgfigggi", "hi"},  // -56
+    {"dgefffghhh/dfegfggggi", "fh"},  // 289
+    {"dgefffghhh/egfggfgggi", "fh"},  // 252
+    {"dgefffghhh/egfggggi", "df"},  // -51
     {"dgeffhfjgghh/ehffgigjhf", "fg"},  // 60
+    {"dgeffhgghhii/egghgihfjj", "ff"},  // -102
+    {"dgeffhgghhii/ffghgihfjj", "fe"},  // -100
+    {"dgeffigfhh/ehfffhghhg", "fe"},  // 402
+    {"dgeffigfhh/fffhghhg", "eh"},  // -269
     {"dgeffigjhfhh/fgghgihehk", "fe"},  // -433
+    {"dgegehfgghhh/cgfffhhghi", "ei"},  // -20972
+    {"dgegejfigjhh/fhghgihihj", "eh"},  // -381
+    {"dgegfefgghhh/cgfhgfhghi", "ef"},  // 92
+    {"dgegfgfhghhh/efeigggihg", "eh"},  // -208
+    {"dgegfgfighhh/eiffgihghi", "cg"},  // -20972
+    {"dgegfgfighhh/eifhgihghi", "cg"},  // -336
+    {"dgegfgfigjhh/ffgfghgihk", "cg"},  // -483
     {"dgegfggghhif/fffighhfhg", "cg"},  // -174
+    {"dgegfgghhh/cgfffhhghi", "eh"},  // 553
+    {"dgegfgghhh/cgfhgfhghi", "ih"},  // 239
+    {"dgegfgghhh/dhefgggihg", "ih"},  // 483
+    {"dgegfgghhh/efeigggihg", "fh"},  // 391
+    {"dgegfgghhh/efgggihg", "ei"},  // -205
+    {"dgegfgghhh/fffhhghi", "cg"},  // -359
+    {"dgegfgghhh/fhgfhghi", "cg"},  // -11
+    {"dgegfgghhhih/cgfhgfhghi", "ei"},  // -30
+    {"dgegfgghhhih/dhefgggihg", "jh"},  // -146
+    {"dgegfighhh/ehfhgggihi", "ch"},  // 668
+    {"dgegfighhh/fhgggihi", "eh"},  // -605
+    {"dgeheifhgjhh/fgggghgihj", "fi"},  // -357
+    {"dgehfgfigfhh/egfhghhehi", "cf"},  // -327
+    {"dgehfggfhhih/egffghhiig", "di"},  // -20962
+    {"dgehfighhhjg/fhgggihijh", "cf"},  // -20964
+    {"dgeifeffgfhh/ehfggggihf", "ie"},  // 44
+    {"dgeifgfigihh/fjgfggghhi", "eg"},  // -297
+    {"dgeifgfjghhh/ehgggigkhg", "ef"},  // -245
+    {"dgeifhfighhh/dheggghghi", "eh"},  // -261
     {"dgeifighgjhh/fhgkhghihk", "ek"},  // -402
+    {"dgeifighhh/dheggghghi", "fh"},  // 441
+    {"dgeifighhh/egfhgghghi", "ig"},  // 444
+    {"dgeifighhh/eggghghi", "dh"},  // -201
+    {"dgeifighhhig/dheggghghi", "gi"},  // -106
+    {"dgeifighhhig/egfhgghghi", "gj"},  // -144
+    {"dgfefffhhghh/egfggghfig", "ge"},  // 34
+    {"dgfefggfhhih/egffghhiig", "ed"},  // -20958
+    {"dgfffgfhghhh/ehfigggihf", "hi"},  // -71
+    {"dgfffhgfghhh/ehgggigjhg", "eg"},  // -185
+    {"dgfffhgfhghh/efegfggghf", "ih"},  // 107
+    {"dgfffhgfhghh/egehfggghf", "ef"},  // 37
+    {"dgfffhgfhghh/egfgggghhf", "de"},  // 78
     {"dgfffhgfhghh/egfggghfig", "ih"},  // 178
+    {"dgfffhgfhghh/egfggghfih", "ig"},  // 195
     {"dgfffhgfhh/egfggghf", "ig"},  // 140
     {"dgfffhgfhh/egfggghfig", "hg"},  // 100
+    {"dgfffhgfhhig/efeggggihg", "gh"},  // 50
     {"dgfffhgfhhig/egfggggihf", "fi"},  // -90
+    {"dgfffhhghh/egehfggghf", "gf"},  // 133
+    {"dgfffhhghh/egfgggghhf", "hi"},  // 130
+    {"dgfffhhghh/egfggghf", "gh"},  // 96
+    {"dgfffhhghh/egfggghfig", "jh"},  // 173
+    {"dgfffhhghhhi/egfgggghhf", "ge"},  // 289
+    {"dgfffhhghhjh/egfggghfig", "ih"},  // 111
     {"dgffgfghhghh/efegfggghi", "ei"},  // 94
     {"dgffgfhghh/eeegfefggg", "de"},  // 137
     {"dgffgfhghh/efegfggg", "hi"},  // 151
@@ -48,51 +227,197 @@ const BookEntry BOOK_ENTRIES[] = {
     {"dgffgfhhig/egfggggihf", "fh"},  // 266
     {"dgffgfhhig/egfggghf", "gi"},  // -38
     {"dgfgfhgfhghh/figgghhfih", "di"},  // -160
+    {"dgfgfigghfhh/eighhghiif", "ff"},  // -20978
+    {"dgfggfhhih/egffghhiig", "eh"},  // 553
+    {"dgfggfhhih/ffghhiig", "eg"},  // -212
     {"dgfhfigfgjhh/fgggghgiih", "eh"},  // -200
+    {"dgfhfjghhhhi/ehfigggihj", "gk"},  // 95
+    {"dgfhgfhghhij/egfgggghhi", "ge"},  // -151
     {"dggfghhhigii/egfggghgji", "ih"},  // -462
+    {"dggfhhieifig/egfggghgih", "jf"},  // -253
     {"dgghhhigii/egfggghg", "ji"},  // -430
     {"dgghhhigii/egfggghgji", "gf"},  // 546
+    {"dhefeifigfhh/ehfffhghhg", "fj"},  // -166
+    {"dhefeifigjhh/ehfjgggihi", "ge"},  // -70
+    {"dhefeifigjhh/ejfjgggihi", "dg"},  // -365
+    {"dheffhgghhii/egghgihfjj", "dg"},  // -278
+    {"dhegehfgghhh/efffgggihg", "fh"},  // -191
+    {"dhegeifgghhh/ciefgggihg", "eh"},  // -350
+    {"dhegeifgghhh/efehgggihg", "fj"},  // -206
+    {"dhegeifggjhh/ehfhggghhi", "fj"},  // -533
+    {"dhegeifggjhh/fhfjggghhi", "fi"},  // -494
+    {"dhegfefgghhh/eefhgfhghi", "cg"},  // -229
+    {"dhegfffgfihh/dgfhggghhi", "ge"},  // -368
+    {"dhegfffgfihh/eheifhgihg", "ge"},  // -379
+    {"dhegfffhgfhh/ciehfggghf", "gi"},  // -76
+    {"dhegfffhgihh/ciehfggghf", "hj"},  // -135
+    {"dhegfffhhh/ciehfggghf", "gi"},  // 315
+    {"dhegfffhhh/ehfggghf", "ci"},  // -175
+    {"dhegfffighhh/ehgegggihi", "fh"},  // -388
+    {"dhegffgfghhh/effggeggih", "ig"},  // -309
+    {"dhegfgfigfhh/dgehgggihg", "gk"},  // -189
+    {"dhegfgfigfhh/diefgggihg", "fh"},  // -329
+    {"dhegfgfigfhh/ehfffhghhi", "gg"},  // -214
+    {"dhegfgfigfhh/ehfhggghhi", "ff"},  // -260
+    {"dhegfgfigfhh/ehfhghhfhi", "gg"},  // -541
     {"dhegfgfigfhh/ehfhghhghj", "ff"},  // -271
+    {"dhegfgfigfhh/ehgegggihg", "dj"},  // -337
+    {"dhegfgfigjhh/ehfhghgihg", "gg"},  // -287
     {"dhegfgfigjhh/ehfhghgihj", "ff"},  // -164
+    {"dhegfgfjghhh/ciefgggihg", "eh"},  // -674
+    {"dhegfggfgjhh/ehffgggihg", "ei"},  // 34
+    {"dhegfggfgjhh/ehfhggghhi", "ei"},  // -287
+    {"dhegfggfhehh/efgggihgid", "eh"},  // -305
+    {"dhegfggfhh/dgehgggihg", "fi"},  // 447
+    {"dhegfggfhh/diefgggihg", "ci"},  // 473
+    {"dhegfggfhh/efehgggihg", "ci"},  // 525
+    {"dhegfggfhh/efffgggihg", "ej"},  // 656
+    {"dhegfggfhh/efgggihg", "eh"},  // -346
+    {"dhegfggfhh/ehffgggihg", "ej"},  // 287
+    {"dhegfggfhh/ehgegggihg", "fi"},  // 562
+    {"dhegfggfhh/ehgggihg", "ff"},  // -182
+    {"dhegfgghhh/ciefgggihg", "ei"},  // 651
+    {"dhegfgghhh/efehgggihg", "dg"},  // 338
+    {"dhegfgghhh/efffgggihg", "eh"},  // 374
+    {"dhegfgghhh/efgggihg", "eh"},  // -230
+    {"dhegfgghhh/eifhgggihg", "dj"},  // 531
+    {"dhegfgghhh/eigggihg", "fh"},  // -418
     {"dhegfggihfhh/djfhggghhi", "ei"},  // -20970
     {"dhegfggihh/djfhggghhi", "hf"},  // 659
     {"dhegfggihh/fhggghhi", "dj"},  // -470
+    {"dhegfggjhh/dgehfhghhi", "fj"},  // 20951
+    {"dhegfggjhh/eheifhghhi", "gg"},  // 20965
+    {"dhegfggjhh/ehfhggghhi", "ci"},  // 562
+    {"dhegfggjhh/ehfhghhi", "gg"},  // -410
     {"dhegfggjhhii/ehfhgihijj", "dg"},  // -559
+    {"dhegfhfjgihh/dfekggghhi", "ef"},  // -167
+    {"dhegfifjgjhh/ehfhgggihi", "ei"},  // -163
     {"dhegfifjgjhh/ehfhghgihi", "ci"},  // -500
     {"dhegfifjgjhh/ejfhgggihi", "ei"},  // -24
+    {"dhegfighhh/ehffgggihi", "dj"},  // 629
+    {"dhegfighhh/ehfhgggihi", "hg"},  // 20975
+    {"dhegfighhh/ehgggihi", "ff"},  // -295
+    {"dhfefgfigfhh/ehfffhghhi", "ed"},  // -250
+    {"dhfffgfigfhh/efehfhghhi", "eg"},  // -264
+    {"dhfffgfigfhh/effhggghhg", "ei"},  // -162
+    {"dhfffgfigfhh/ehfhggghhi", "ei"},  // -309
+    {"dhfffggfhfhh/effeggghig", "ge"},  // -2
+    {"dhfffhgfghhh/fggggihgih", "eh"},  // -340
+    {"dhffgfghhhig/gggihfhgih", "fh"},  // 15
+    {"dhfgfigfhfhh/ehfhggghhi", "gi"},  // -195
+    {"dhfgfigfhh/egehfhghhi", "df"},  // 468
+    {"dhfgfigfhh/ehfffhghhi", "fe"},  // 497
+    {"dhfgfigfhh/ehfhggghhi", "ei"},  // 511
+    {"dhfgfigfhh/ehfhghhi", "ff"},  // -245
+    {"eeefegfgfihh/eifhghgihg", "ed"},  // -335
+    {"eeeffgghhh/fhgihghiii", "ji"},  // -157
+    {"eeeffgghhh/fhhghiii", "gi"},  // 292
+    {"eeeffgghhhji/fhgihghiii", "eg"},  // 338
+    {"eeegfgfigghh/dheifhgihg", "ff"},  // -346
+    {"eeegfgghhhih/eifhgfhghi", "fe"},  // -114
+    {"eeegfgghhhih/fhgfhghijf", "hf"},  // -197
+    {"eeegfigghhij/fgfhghhijj", "ff"},  // -469
+    {"eeehfggfhhhi/diffgihgih", "gh"},  // -190
+    {"eefffgfigfhh/egehfhghhi", "gg"},  // -173
+    {"eefffggghhih/ddghhiigii", "ki"},  // -31
     {"eefffhfigghh/fgghgihiii", "dd"},  // 117
     {"eefffhgihh/fifjghhgii", "if"},  // 689
     {"eefffhgihh/fjghhgii", "fi"},  // -736
     {"eefffhgihhif/fifjghhgii", "hj"},  // -20968
     {"eefffigghh/dddfghhgii", "fj"},  // 20965
     {"eefffigghh/ddghhgii", "df"},  // -630
+    {"eeffgghh/ddghgiii", "ef"},  // 20973
     {"eeffgghh/ddghhgii", "if"},  // 793
+    {"eeffgghh/ghgiii", "dd"},  // -561
     {"eeffgghh/ghhgii", "dd"},  // -414
+    {"eeffgghhhi/ddgihgihii", "gf"},  // 186
+    {"eeffgghhhi/gihgihii", "dd"},  // -180
+    {"eeffgghhhiij/ddgihgihii", "gh"},  // -53
+    {"eeffgghhhiij/gihgifihii", "dd"},  // 46
+    {"eefhgggjhhii/eifghiihjj", "ff"},  // -264
     {"eeggghgihhih/fhgjhgigii", "ge"},  // -84
+    {"efegehfigghh/fffgfhghhi", "ee"},  // -189
+    {"efegeifigfhh/fffhghgihg", "eh"},  // -221
+    {"efegfefigghh/fffgfhghhi", "eh"},  // -269
+    {"efegfffghh/fhgggihg", "dh"},  // -20952
+    {"efegfffhgfhh/dhfggggihf", "cf"},  // -80
     {"efegffgeghhh/eefgfhgihg", "hd"},  // -148
     {"efegffgeghhh/eefhgfgihg", "dh"},  // -310
+    {"efegffgfhh/dffggegghf", "ig"},  // 87
+    {"efegffgfhh/fggegghf", "df"},  // 54
+    {"efegffgfhhig/dffggegghf", "ie"},  // 230
+    {"efegffgfhhig/fggegggiif", "df"},  // -276
+    {"efegffgfhhjh/fggegghgif", "df"},  // -149
+    {"efegfgfigghh/eifhghgihg", "dg"},  // -290
+    {"efegfgfighhh/eheifhgihg", "de"},  // -509
+    {"efegfgfighhh/eifhgihghi", "dg"},  // -626
+    {"efegfgfigjhh/ffgfghgihk", "gg"},  // -371
+    {"efegfgfihfhh/eifhgggihg", "gh"},  // -329
+    {"efegfgfihh/dheifhgihg", "cg"},  // 557
+    {"efegfgfihh/eifhgggihg", "hf"},  // 525
+    {"efegfgfihh/eifhghgihg", "gg"},  // 392
+    {"efegfgfihh/eifhgihg", "dh"},  // -263
     {"efegfggfghhh/eifhhehghi", "gg"},  // -566
+    {"efegfggfhh/dgehgggihg", "de"},  // 420
+    {"efegfggfhh/ehgggihg", "dg"},  // -139
+    {"efegfgghhfhh/fffhgggihg", "de"},  // -20974
     {"efegfhgfgjhh/fffgggghgi", "hg"},  // -165
     {"efegfhgfhh/fffgggghgi", "gj"},  // 451
     {"efegfhgfhh/fgggghgi", "ff"},  // -272
     {"efegfhgihhij/fgghhihjig", "eh"},  // -499
+    {"efegfigghh/eefgfhghhi", "ij"},  // 461
+    {"efegfigghh/fffgfhghhi", "fe"},  // 492
+    {"efegfigghh/fgfhghhi", "ee"},  // -239
+    {"efegfigghh/fgfhghhiij", "jk"},  // 539
+    {"efegfigghhij/eefgfhghhi", "eh"},  // -186
+    {"efegfigghhij/fgfhghhijj", "ee"},  // -309
+    {"efegfigghhjk/fgfhghhiij", "ee"},  // -281
     {"efegfigjhh/eefgghgihk", "dj"},  // 548
     {"efegfigjhh/fgghgihk", "ee"},  // -280
+    {"efegfihhihjg/fgghhgigii", "eh"},  // -435
     {"efeggfgghhhi/fhgegihgii", "eh"},  // -224
     {"efeheifhgjhh/fgggghgihj", "eg"},  // -333
+    {"efehfgfhghhh/dhffgihgih", "de"},  // -141
+    {"efehfggfghhh/difhgihghi", "ei"},  // 88
+    {"efehfhfigghh/fgghgihfii", "dg"},  // -282
     {"efehfhfigjhh/dgfgghgihg", "ei"},  // -122
+    {"efehfhgghhii/dgghgihfjj", "ei"},  // -132
     {"efehfhgjhghh/eifggihfhj", "gh"},  // -196
     {"efehfhgjhghh/fgghgihfhj", "ei"},  // -152
     {"efehfigjhhji/fggfghhkih", "gi"},  // -522
+    {"efehgghhihji/fhhghiigjj", "ff"},  // -341
     {"efehgjhghh/eifggihfhj", "fh"},  // 461
     {"efehgjhghh/fggihfhj", "ei"},  // -167
     {"efeifffggehh/fhgdgfgghg", "gi"},  // -314
+    {"efeifffgghhh/defhgghgig", "fe"},  // 56
     {"efeifffghh/fhgdgfgghg", "ge"},  // 456
     {"efeifffghh/fhgdgghg", "gf"},  // -290
+    {"efeiffgfhghh/figgghgihf", "fe"},  // -137
+    {"efeiffgfhh/egfhgggihf", "df"},  // 88
+    {"efeiffgfhh/fhgggihf", "eg"},  // 1
+    {"efeiffgfhh/fhgggihfie", "jd"},  // 297
+    {"efeiffgfhh/figgghgihf", "hg"},  // 50
+    {"efeiffgfhh/figggihf", "gh"},  // 43
+    {"efeiffghhhig/fhgggihgji", "eg"},  // 126
+    {"efeifgfigfhh/fhggghhfhg", "dh"},  // -388
+    {"efeifgfkghhh/deehgggihg", "gj"},  // -406
+    {"efeifggfhehh/fhggghhfhg", "eh"},  // -364
+    {"efeifggfhh/fhggghhfhg", "fi"},  // 544
+    {"efeifggfhh/fhgghfhg", "gh"},  // -395
+    {"efeifgghhh/deehgggihg", "fk"},  // 597
+    {"efeifgghhh/ehgggihg", "de"},  // -293
     {"efeifgghhhii/fhgggigjhg", "de"},  // -473
     {"efeifgghhhii/fhgggihgij", "de"},  // -305
     {"efeifhfigghh/fgghgigjhj", "hf"},  // -445
     {"efeifhgggjhh/djfgghgihj", "ff"},  // -485
+    {"efeifhgghhii/dgghgihfjj", "dj"},  // -254
+    {"efeifhgghhii/ffghgihfjj", "dj"},  // -48
+    {"efeifhgjhghh/fgggghgihj", "eh"},  // -359
+    {"efeifigfgkhh/egehgggihi", "dh"},  // -13
+    {"efeifigfhh/ehfffhghhg", "dh"},  // 362
+    {"efeifigfhh/fffhghgihg", "hj"},  // 361
+    {"efeifigfhh/fffhghhg", "gi"},  // -218
+    {"efeifigfhhhj/fffhghgihg", "dg"},  // -148
     {"efeifigghh/fgghgigjhj", "fh"},  // 491
     {"efeifigghh/fgghgihj", "gj"},  // -278
     {"efeifigihhij/fgfjghhihj", "eh"},  // -133
@@ -105,23 +430,91 @@ const BookEntry BOOK_ENTRIES[] = {
     {"effefigghh/dgfffgghgi", "hf"},  // 483
     {"effefigghh/fffgghgi", "dg"},  // -231
     {"effefighhhig/degggihgih", "dg"},  // -117
+    {"effffggehfhh/fhgfgghdig", "de"},  // -66
+    {"effffggehfhh/fhgfggheig", "ed"},  // -76
+    {"effffggehhie/fhgfggheig", "eg"},  // -40
+    {"effffgghhfhh/fefhgegfgg", "hi"},  // 79
+    {"effffgghhh/deeggggihf", "df"},  // 410
+    {"effffgghhh/defhgghgig", "ei"},  // 232
+    {"effffgghhh/eggggihf", "de"},  // -94
+    {"effffgghhh/fhgghgig", "de"},  // -10
+    {"effffgghhh/fhgghgigjg", "kg"},  // 228
+    {"effffgghhhhj/egfhgggihg", "df"},  // -19
+    {"effffgghhhkg/fhgghgigjg", "de"},  // -58
+    {"effffggihhie/dhegfhggig", "de"},  // 25
+    {"effffggihhie/egfhgdggig", "he"},  // -24
+    {"effffggihhie/egfhgghgig", "gf"},  // 70
+    {"effffghfhghh/fhggheifig", "gh"},  // 18
+    {"effffghfhhih/fhgghiifig", "eg"},  // -106
+    {"effffghhie/fhgfggheig", "gd"},  // 214
+    {"effffghhie/fhggheig", "gf"},  // 34
+    {"effffhgfghhh/dfgggigjhg", "ih"},  // -243
+    {"effffhgfghhh/ehfigggihg", "hf"},  // -159
+    {"effffhgfghhh/ehgggigjhg", "hf"},  // -89
+    {"effffhgfghhh/figggihfhg", "eh"},  // -257
+    {"effffhgfghhh/gggigjhfhg", "eh"},  // -133
+    {"effffhgfgkhh/gggigjhfhg", "fg"},  // 39
     {"effffhgfhghh/egfefggghf", "de"},  // 62
+    {"effffhgfhghh/egfggegghf", "df"},  // 21
+    {"effffhgfhghh/egfgggghhf", "de"},  // 38
+    {"effffhgfhghh/fgggghhfig", "ge"},  // -29
+    {"effffhgfhh/dfgggigjhg", "gh"},  // 397
+    {"effffhgfhh/figggihfhg", "gh"},  // 368
+    {"effffhgfhh/figggihg", "hf"},  // 4
+    {"effffhgfhh/gggigjhfhg", "gh"},  // 305
+    {"effffhgfhh/gggigjhg", "df"},  // -148
+    {"effffhghhghh/egfggegghf", "eh"},  // 46
+    {"effffhghhghh/egfggggihf", "eh"},  // -131
+    {"effffhghhh/egehgggihf", "dg"},  // 465
+    {"effffhghhh/eggggihf", "eh"},  // -237
+    {"effffhhghh/dgegfggghf", "cg"},  // 104
+    {"effffhhghh/egfggegghf", "gh"},  // 124
+    {"effffhhghh/egfgggghhf", "gf"},  // 150
+    {"effffhhghh/egfggghf", "dg"},  // 122
     {"efffgeghhh/eefgfhgihg", "eg"},  // 659
     {"efffgeghhh/eefhgfgihg", "eg"},  // 535
     {"efffgeghhh/eefhgihg", "gf"},  // -262
+    {"efffgfgghh/dffhgehgii", "fg"},  // 20981
+    {"efffgfgghh/fhgehgii", "df"},  // -664
     {"efffgfgihhig/fgfjggghhf", "fh"},  // 20951
+    {"efffgfhehhih/dffeghhiig", "hf"},  // -888
     {"efffgfhghh/egfefggg", "hf"},  // 23
     {"efffgfhghh/egfefggghf", "fh"},  // 175
+    {"efffgfhghhie/egfgggghhf", "df"},  // 72
     {"efffgfhghhie/fgggghhfig", "ih"},  // 98
+    {"efffgfhh/fhgggihf", "ei"},  // 96
+    {"efffgfhh/figggihf", "ei"},  // 298
+    {"efffgfhh/gggihf", "fh"},  // 84
+    {"efffgfhhie/egfgggghhf", "hg"},  // 181
     {"efffgfhhie/fgggghhf", "ig"},  // 199
     {"efffgfhhie/fgggghhfig", "hg"},  // 50
+    {"efffgfhhigii/eigggihgjh", "hf"},  // -69
+    {"efffgfhhigii/gggihgjfjh", "hf"},  // -303
+    {"efffgfhhih/dffeghhiig", "ji"},  // 311
+    {"efffgfhhih/feghhiig", "df"},  // -82
+    {"efffgfhhihjh/dffeghhiig", "ee"},  // -548
+    {"efffgfhhihji/dffeghhiig", "eg"},  // -33
+    {"efffgghh/ghgiii", "fi"},  // -20974
     {"efffgghhih/eeghhgigii", "df"},  // 20969
     {"efffgghhih/ghhgigii", "ee"},  // -883
     {"efffgghhihji/fhhghiiijh", "ee"},  // -68
+    {"efffghhghh/egfgfhgggi", "df"},  // 181
+    {"efffghhghh/egfgfigggi", "dg"},  // 240
+    {"efffghhghh/egfggggi", "fi"},  // -24
+    {"efffghhghh/egfggggihf", "df"},  // 190
+    {"efffghhghhhi/egfgfigggi", "hf"},  // 43
     {"efffghhh/eefhgihg", "ge"},  // 552
+    {"efffghhh/egfggggi", "dg"},  // 221
+    {"efffghhh/eggggi", "fg"},  // -91
+    {"efffghhh/eggggihf", "fh"},  // 358
     {"efffghhh/fhgfgihg", "fe"},  // 395
     {"efffghhh/fhgihg", "gf"},  // -277
+    {"efffghhhieig/egfhgghfhg", "gi"},  // 10
+    {"effgfhfighhh/deffgihgih", "fe"},  // -181
     {"effgfhfjgghh/ehffgigjhf", "dg"},  // -18
+    {"effgfhghgjhh/deffgihgih", "ji"},  // 108
+    {"effgfhghhh/deffgihgih", "fi"},  // 351
+    {"effgfhghhh/ffgihgih", "de"},  // -114
     {"effgfhghhhii/ehgggihjih", "de"},  // -368
     {"effgfhgjhhii/ehgggihjih", "ge"},  // -127
     {"effgfigfghhh/ehfhgihiig", "hf"},  // -108
@@ -131,25 +524,63 @@ const BookEntry BOOK_ENTRIES[] = {
     {"effggfghhfhh/fhgghghiif", "df"},  // -270
     {"effggfghhh/egfhhghi", "ff"},  // -20960
     {"effggfghhhhi/defhhgiiij", "ih"},  // -184
+    {"effggfghhhii/fhgggihgih", "de"},  // -438
     {"effggfgihh/dffhgghg", "ig"},  // -595
     {"effggfgihh/dffhgghgig", "de"},  // 20971
+    {"effggfhfhhig/fhggghhgjh", "if"},  // -177
     {"effggfhghh/figgheih", "de"},  // -20968
     {"effggfhh/dffhgghg", "gi"},  // 1111
     {"effggfhh/ehggig", "hf"},  // -20964
     {"effggfhh/fhgehg", "ff"},  // -20968
     {"effggfhh/fhgggihe", "eg"},  // 20963
+    {"effggfhh/fhgghfhg", "ei"},  // 581
     {"effggfhh/fhgghg", "df"},  // -261
     {"effggfhh/gggihe", "fh"},  // -439
+    {"effggfhhie/fhgegghfhg", "fd"},  // 640
+    {"effggfhhie/fhgghfhg", "ge"},  // -266
+    {"effggfhhieif/ehgghgidjf", "ff"},  // -418
+    {"effggfhhieif/ehgghgjfjg", "ff"},  // -497
+    {"effggfhhieif/fhgghfhgjf", "ig"},  // -417
+    {"effggfhhieig/fhgegghfhg", "ei"},  // -504
+    {"effggfhhif/fhgghehgjf", "de"},  // 934
+    {"effggfhhif/fhgghfhgjf", "ie"},  // 737
+    {"effggfhhif/fhgghgjf", "hf"},  // -478
+    {"effggfhhif/fhhehgjf", "gg"},  // -413
+    {"effggfhhigii/ehgggihgjh", "if"},  // -158
+    {"effggghghhhi/ghgihfihij", "ig"},  // -195
+    {"effggghhihji/fhhghiigjj", "ff"},  // -365
     {"effgghhfhhhi/defhggihij", "hg"},  // -316
     {"effgghhfhhhi/fhgghgihij", "de"},  // -168
     {"effgghhfhhhi/gghgihijjg", "de"},  // -60
+    {"effgghhfhhig/fhgghghiif", "ge"},  // -320
+    {"effgghhfhhih/gfgghgigjh", "de"},  // -325
+    {"effgghhfhhii/fhgghghijh", "de"},  // -73
+    {"effgghhfhhii/fhgghgifih", "hi"},  // -166
+    {"effgghhh/degggihg", "jg"},  // 754
+    {"effgghhh/fhhghi", "ii"},  // 225
+    {"effgghhh/fhhghiii", "de"},  // -271
+    {"effgghhh/gggihg", "hi"},  // -480
+    {"effgghhh/gggihghi", "fi"},  // 20973
     {"effgghhhhi/defhggihij", "hf"},  // 403
     {"effgghhhhi/defhhgiiij", "gf"},  // 606
     {"effgghhhhi/fhggihij", "de"},  // -263
     {"effgghhhhi/fhhgiiij", "de"},  // -212
     {"effgghhhhjii/fhgihghijh", "ei"},  // -187
+    {"effgghhhih/fhgihghijh", "ii"},  // 410
+    {"effgghhhih/fhgihgjh", "hi"},  // -224
+    {"effgghhhihii/fhgihghijh", "gg"},  // -180
+    {"effgghhhjg/degggihg", "ih"},  // -20960
+    {"effgghhhji/gggihgjh", "de"},  // -20962
+    {"effggihfhhig/fhggghhgjh", "jf"},  // -213
+    {"effggihfhhig/fjgghgjfjh", "gh"},  // -215
     {"effggjhhii/ehgggihjih", "fh"},  // 301
     {"effggjhhii/gggihjih", "eh"},  // -136
+    {"effghehfhhih/fhgghgidjh", "gh"},  // -431
+    {"effghfhhig/fhggghhgjh", "gi"},  // 379
+    {"effghfhhig/fhgghgifjh", "gh"},  // 20963
+    {"effghfhhig/fhgghgjh", "gh"},  // -285
+    {"effghghhhi/ghgihfihij", "gg"},  // 365
+    {"effghghhhi/gihfihij", "gh"},  // -59
     {"effhfigfgjhh/fgggghgihi", "hk"},  // -328
     {"effhfigfgjhh/fgggghgiih", "ig"},  // -313
     {"effhfigfhhig/fggihgihii", "dg"},  // -20960
@@ -157,26 +588,66 @@ const BookEntry BOOK_ENTRIES[] = {
     {"effhfigghfhh/fgghgiieii", "eg"},  // -410
     {"effhfigghh/fffgghgihg", "ei"},  // 20965
     {"effhfigghh/fgghgihg", "ff"},  // -402
+    {"effhfigghh/ghgihfii", "eh"},  // -20970
+    {"effhfigghhih/eifgghhgjh", "ii"},  // -449
     {"effhfigghhih/fgghgihgij", "gj"},  // -372
     {"effhfigghhjf/fffgghgihi", "gj"},  // 274
+    {"effhfjgfhhhi/ehfigggihj", "hg"},  // 323
     {"effhfjggghhh/eiffgigjhf", "eh"},  // 233
     {"effhfjgghh/ehffgigjhf", "dg"},  // 269
     {"effhfjgghh/eiffgigjhf", "gh"},  // 139
     {"effhfjgghh/ffgigjhf", "eh"},  // 54
     {"effhfjgghhij/fffgghhfhi", "jh"},  // -20970
+    {"effhfjgihghh/ekfgggghhj", "he"},  // -496
+    {"effhgfgihghh/fgggghgjhi", "ih"},  // -245
+    {"effhgfgihghh/fgggghhiih", "eg"},  // -167
+    {"effhgfgihhig/feggghhjjf", "ff"},  // -296
     {"effhgfgjhghh/fgggghgihi", "ij"},  // -337
+    {"effhgfgjhghh/fgggghgiih", "dg"},  // -306
+    {"effhgfgjhghh/fgggghgijg", "he"},  // -20966
     {"effhgfgjhhii/ehgggihjih", "ff"},  // -166
+    {"effhgfhghh/fgggghgjhi", "gi"},  // 342
+    {"effhgfhghh/fgggghhi", "ij"},  // -119
+    {"effhgfhghh/fgggghhiih", "gi"},  // 318
+    {"effhgfhghh/fgggghhiij", "jk"},  // 288
+    {"effhgfhghhhi/fgggghgihj", "he"},  // -313
+    {"effhgfhghhii/fgggghhfhj", "fe"},  // -212
+    {"effhgfhghhij/dgfgggghhi", "df"},  // -115
+    {"effhgfhghhij/egfgggghhi", "gj"},  // -131
+    {"effhgfhghhjk/fgggghhiij", "ih"},  // -193
+    {"effhgfhhigii/eigggihgjh", "eh"},  // -147
+    {"effhgfhhigii/gggihgjfjh", "jg"},  // -385
+    {"effhgggjhhii/dgghgihfjj", "jh"},  // -171
     {"effhgghfhh/egfgghieii", "fe"},  // 763
     {"effhgghfhh/fgghieii", "eg"},  // -463
     {"effhgghhhjih/egeihgiijh", "eh"},  // -164
+    {"effhgghhii/dgghgihfjj", "gj"},  // 441
+    {"effhgghhii/egghgihfjj", "dh"},  // 421
+    {"effhgghhii/ffghgihfjj", "dg"},  // 421
+    {"effhgghhii/ghgihfjj", "eg"},  // -220
+    {"effhgghhiijg/egghgihfjj", "ff"},  // -166
+    {"effhgigjhhij/fgghhiihik", "eg"},  // -20972
     {"effhgihghhii/fgggghhfhi", "hj"},  // -209
+    {"effhgjhhhiig/fgghgihjji", "jg"},  // -38
+    {"effhgjhhig/fgghgihj", "ji"},  // 176
+    {"effhgjhhig/fgghgihjji", "hi"},  // 235
+    {"effhgjhhigii/fgghgihfhj", "ih"},  // -91
+    {"effhgjhhigii/fgghgihjji", "ij"},  // 42
     {"effhgjhhii/ehgggihjih", "gf"},  // 317
     {"effhgjhhii/gggihjih", "eh"},  // -167
+    {"effigfgihh/dgeifhghhg", "ff"},  // 20977
+    {"effigfgihh/dgfhghhg", "ei"},  // -496
+    {"effigfgjhhjf/ehfgghgihi", "ik"},  // 334
+    {"effigfhh/dgfhghhg", "gi"},  // 745
     {"effigfhh/fefhgihi", "ff"},  // 20969
+    {"effigfhh/fffhghhg", "dg"},  // 459
+    {"effigfhh/fhghhg", "ff"},  // -255
+    {"effigfhh/fhghhgig", "ff"},  // 20961
     {"effigfhh/fhgihi", "fe"},  // -419
     {"effigggjhfhh/eefgghgiii", "fh"},  // -463
     {"effigggjhh/eefgghgi", "ii"},  // -386
     {"effigggjhh/eefgghgiii", "hf"},  // 610
+    {"effigggjhhjf/ehfgghgihi", "ik"},  // 689
     {"effigghfhh/dfeefgghgi", "fd"},  // 20967
     {"effigghfhh/eefefgghgi", "fh"},  // 765
     {"effigghfhh/eefgghgi", "fe"},  // -396
@@ -190,70 +661,238 @@ const BookEntry BOOK_ENTRIES[] = {
     {"effigihhihjg/fgghhgifig", "hi"},  // -9
     {"effigjhfhh/fgghgihehk", "dg"},  // 553
     {"effigjhfhh/fgghgihk", "he"},  // -212
+    {"effigjhhhjjf/fgghgihiik", "ki"},  // 581
+    {"effigjhhjf/ehfgghgihi", "gf"},  // -188
+    {"effigjhhjf/fgghgihi", "ik"},  // 239
+    {"effigjhhjf/fgghgihiik", "hj"},  // -83
     {"effihghhhjii/ffgfghhfih", "hi"},  // -284
     {"effihghhii/ffgfghhfih", "hj"},  // 437
     {"effihghhii/ffgfhfih", "gh"},  // -188
+    {"efgegfhghh/eefgghhfih", "ie"},  // 454
+    {"efgegfhghh/fgghhfih", "ee"},  // -126
+    {"efgegfhghhie/eefgghhfih", "gc"},  // -116
+    {"efgegfhghhjf/eefgghhfih", "ig"},  // -127
     {"efgegfhhifig/fhgghgjfjh", "ie"},  // -131
+    {"efgegghhifji/ffgfhfhgih", "he"},  // -171
+    {"efgegihfhhig/fjgghgjfjh", "fe"},  // -229
+    {"efgegjhghhij/fggfggghhi", "ei"},  // -70
+    {"efgfgggihhif/fhgehgigii", "fg"},  // -140
+    {"efgfghhfhhih/fhhghiigjh", "ff"},  // -28
+    {"efgfghhhigii/gggihgifjh", "fg"},  // -111
     {"efgfgjhghhii/fgggghhiih", "hf"},  // -157
+    {"efgfgjhghhii/fgghhiigih", "hf"},  // -286
     {"efgfhehhifjg/fefgggghhi", "gd"},  // -20958
+    {"efgfhehhifjg/fggdggghhi", "ff"},  // 26
     {"efgfhfhghhii/fgggghhiih", "ff"},  // -24
     {"efgfhfhhigjh/gghgifjfki", "gh"},  // -909
+    {"efgfhfhhigjj/fgggghhgjf", "if"},  // 20967
     {"efgfhghhii/fgggghhi", "ih"},  // -81
     {"efgfhghhii/fgggghhiih", "hf"},  // 244
+    {"efgfhhif/fhgghgjf", "fg"},  // 725
+    {"efgfhhif/fhhehgjf", "de"},  // 671
+    {"efgfhhif/fhhgjf", "gg"},  // -331
+    {"efgfhhifigii/eigggihgjh", "ih"},  // -286
     {"efgfhhifjg/fefgggghhi", "he"},  // 990
     {"efgfhhifjg/fgggghhi", "fe"},  // -1383
     {"efgfhhifjgjj/fgggghhiig", "hf"},  // 168
+    {"efgfhhigii/eigggihgjh", "if"},  // 401
+    {"efgfhhigii/gggihgifjh", "gh"},  // 291
+    {"efgfhhigii/gggihgjfjh", "ff"},  // 540
+    {"efgfhhigii/gggihgjh", "if"},  // -97
     {"efggghgihhih/fhgjhgigii", "ge"},  // 13
     {"efggghhhhjii/fhgihgihjj", "ee"},  // -91
     {"efgggihfhhih/fhghhiigii", "he"},  // -264
+    {"efgghehghhji/fggfghhiif", "hd"},  // -274
+    {"efgghfhhifji/gihgieiijg", "ff"},  // -38
+    {"efgghghhihij/fggfghhfhi", "ji"},  // 129
+    {"efgihfhhihjg/fghghiigjh", "gf"},  // -139
+    {"efhghhifigih/fggfghhfhi", "ie"},  // 433
+    {"efhghhigih/fggfghhfhi", "if"},  // -129
+    {"efhghhigih/fgghhfhi", "gf"},  // 401
+    {"egeheiffghhh/fgfhgegghf", "ie"},  // 355
+    {"egeheiffghhh/fhgegggiie", "ej"},  // -130
     {"egeheiffgihh/dhfgfhggig", "ef"},  // 32
+    {"egehfffhgehh/fggggihdhf", "gh"},  // -123
+    {"egehfffighhh/fhgggihghi", "ei"},  // -213
+    {"egehffghhfhh/eifhgegggi", "gf"},  // 47
+    {"egehffghhh/eifhgegggi", "hf"},  // 199
+    {"egehffghhh/fhgegggi", "ei"},  // 65
+    {"egehffghhh/fhgegggiie", "ei"},  // 303
+    {"egehffghhhig/fggegfggjf", "fh"},  // 242
+    {"egehfgfigghh/cgeifhgihg", "ff"},  // -310
     {"egehfgfigjhh/ffggghgihk", "gf"},  // -397
     {"egehfgfigjhh/fhgfgggiih", "dg"},  // -266
     {"egehfgfigjhh/fhggghgihk", "hf"},  // -310
     {"egehfgfihh/fhgfgggiih", "gj"},  // 509
     {"egehfgfihh/fhgggiih", "gf"},  // -340
+    {"egehfgghhhih/eigihghijh", "fh"},  // -338
     {"egehfhgfhh/effgggghhf", "hi"},  // 569
     {"egehfhgfhh/fgggghhf", "ef"},  // -352
     {"egehfhgfhh/figgghgihf", "ej"},  // 498
     {"egehfhgfhh/figgghhf", "gi"},  // -424
+    {"egehfhgfhh/figggihf", "gh"},  // -413
     {"egehfhgfhhhi/effgggghhf", "hj"},  // -358
     {"egehfhgfhhhi/fgggghhfhj", "ej"},  // -333
+    {"egehfhghhhij/dhfgfihgih", "ji"},  // 123
     {"egehfigghhij/eefhgihghk", "gk"},  // -237
+    {"egehfighhhig/dgfhgghghi", "ei"},  // -82
     {"egehfighhhig/fhgggihiif", "gj"},  // -103
     {"egehfigjhh/dgfhgiij", "ik"},  // -414
     {"egehfigjhh/dgfhgiijik", "ff"},  // 20953
     {"egehfigjhhig/dggggihiji", "ei"},  // -321
+    {"egehfjgghhhi/fffhghgihj", "hg"},  // -46
+    {"egehgghhihji/fhhghiigjj", "ff"},  // -288
+    {"egehghhfhhig/fhgggiihjh", "fi"},  // -219
+    {"egehghhfhhii/fhgggihijh", "ef"},  // -276
+    {"egeifffgfihh/dgfhggghhi", "gi"},  // -301
+    {"egeifffggfhh/fhgggihfhg", "dh"},  // -182
+    {"egeifffhgfhh/fggegggihf", "ig"},  // 212
+    {"egeifffighhh/ehfhfjhghi", "ge"},  // -144
+    {"egeifffighhh/fhgegggihi", "eh"},  // -433
     {"egeifffigihh/dhfgfhggig", "hi"},  // 152
+    {"egeiffghhh/fgfhgegg", "hf"},  // 138
+    {"egeiffghhh/fgfhgegghf", "ie"},  // -65
+    {"egeiffghhh/fhgegggi", "ie"},  // -103
+    {"egeiffghhh/fhgegggiie", "eh"},  // 343
+    {"egeiffghhhie/fgfhgegghf", "ig"},  // 172
+    {"egeiffghhhig/fhgggihgji", "ih"},  // 162
     {"egeiffgihh/dhfgfhggig", "eh"},  // 132
     {"egeiffgihh/fgfhggig", "dh"},  // -43
+    {"egeifgfigfhh/djfhggghhi", "dh"},  // -728
+    {"egeifgfigfhh/fhggghhfhi", "eh"},  // -421
     {"egeifgfigghh/ffghgihfhj", "dg"},  // -372
+    {"egeifggegjhh/ehfhggghhi", "dh"},  // -215
+    {"egeifggegjhh/fhfjggghhi", "fl"},  // -814
     {"egeifggfghhh/fhgehehghi", "eh"},  // -20966
     {"egeifggfghhh/fhgggihghi", "eh"},  // -281
+    {"egeifggfgjhh/ehfhggghhi", "dh"},  // -209
+    {"egeifggfgjhh/fhgeggghhi", "eh"},  // -432
     {"egeifggghhih/ghhfhiigii", "dg"},  // -198
+    {"egeifgghgjhh/ehfffhhghi", "gk"},  // -105
+    {"egeifgghgkhh/ehfffhhghi", "fj"},  // -86
+    {"egeifgghhh/ehfffhhghi", "gj"},  // 349
+    {"egeifgghhh/fffhhghi", "eh"},  // -224
     {"egeifgghhhii/fhgggihghj", "ef"},  // -328
+    {"egeifgghhhii/fhgggihgij", "eh"},  // -296
+    {"egeifggjhh/ehfhggghhi", "dh"},  // 521
+    {"egeifggjhh/fhfjggghhi", "ge"},  // 596
+    {"egeifggjhh/fhgeggghhi", "gf"},  // 541
+    {"egeifggjhh/fhggghhi", "eh"},  // -435
     {"egeifggjhhii/fhgggihjih", "ik"},  // -427
+    {"egeigfhhiijg/fggghgihjh", "ej"},  // -365
+    {"egfffgfigfhh/efehfhghhi", "dh"},  // -296
     {"egfffgfigfhh/ehfhghhghj", "dh"},  // -248
+    {"egfffgfigghh/eheifhgihg", "ee"},  // -374
+    {"egfffgfihfhh/dgfhggghhi", "gf"},  // -261
+    {"egfffgfihh/dgfhggghhi", "dh"},  // 521
+    {"egfffgfihh/dgfhghhi", "gg"},  // -314
+    {"egfffgfihh/eheifhgihg", "dh"},  // 526
+    {"egfffgfihh/eheigihg", "fh"},  // -373
+    {"egfffggfhfhh/dhehgggihg", "ef"},  // -198
+    {"egfffggfhfhh/fhggghgiif", "hg"},  // -215
+    {"egfffggfhh/dhehgggihg", "hf"},  // 444
+    {"egfffggfhh/ehgegggihg", "fd"},  // 479
+    {"egfffggfhh/ehgggihg", "ge"},  // -107
+    {"egfffggfhh/fhgggihfhg", "ei"},  // 342
+    {"egfffggfhh/fhgggihg", "hf"},  // -247
+    {"egfffggfhhif/efehgggihg", "jf"},  // -315
+    {"egfffgghhfhh/fhgfgggihg", "ih"},  // 21
+    {"egfffghfhghh/dhggghhiig", "gf"},  // -36
+    {"egfffghfhh/fhggghgiif", "gf"},  // 526
+    {"egfffghfhh/fhgggiif", "gh"},  // -325
+    {"egfffghh/fhgggihg", "ef"},  // 516
+    {"egfffghh/fhgihg", "gg"},  // -814
     {"egfffhfigihh/dffjggghhg", "dg"},  // -190
+    {"egfffhgegihh/ehfggghdhf", "hj"},  // -321
     {"egfffhgegihh/fgfjgfgghj", "dh"},  // -314
+    {"egfffhgegihh/fgggghhdig", "df"},  // -491
+    {"egfffhgehh/ehfggghdhf", "gi"},  // 1146
+    {"egfffhgehh/ehfggghf", "hd"},  // -516
+    {"egfffhgehh/fgggghhdig", "gi"},  // 398
+    {"egfffhgehh/fgggghig", "hd"},  // -217
+    {"egfffhgehh/fggggihdhf", "eh"},  // 318
+    {"egfffhgehh/fggggihf", "hd"},  // -104
+    {"egfffhgehhjg/fgggghhgig", "hd"},  // -262
+    {"egfffhgfghhh/effggeggig", "eh"},  // -20964
+    {"egfffhgfghhh/ehgggihgih", "ef"},  // -92
+    {"egfffhgfgjhh/effggggihf", "ih"},  // -193
+    {"egfffhgfgjhh/fgggghgihf", "jg"},  // 233
+    {"egfffhgfhghh/effeggghig", "ge"},  // 128
+    {"egfffhgfhh/dhfggggihf", "fe"},  // 338
+    {"egfffhgfhh/effggggihf", "gj"},  // 420
+    {"egfffhgfhh/ehfggggihf", "fd"},  // 332
     {"egfffhgfhh/fggegghf", "ig"},  // 79
     {"egfffhgfhh/fggegghfig", "jh"},  // 119
+    {"egfffhgfhh/fggggihf", "dh"},  // -158
+    {"egfffhgfhh/figghfhgig", "jg"},  // 662
+    {"egfffhgfhh/figghfig", "hg"},  // -902
+    {"egfffhgfhhhi/fgggghgihf", "hg"},  // 45
     {"egfffhgfhhig/effggeggjf", "gh"},  // -87
+    {"egfffhgfhhjg/figghfhgig", "gi"},  // -372
     {"egfffhgfhhjh/fggegghfig", "gh"},  // 116
     {"egfffhgihh/dffjggghhg", "ig"},  // 432
     {"egfffhgihh/dhfjgfgghj", "cg"},  // 187
+    {"egfffhgihh/ehfggghf", "hj"},  // -20968
     {"egfffhgihh/fgfjgfgghj", "ge"},  // 357
     {"egfffhgihh/fjgfgghj", "dh"},  // 7
     {"egfffhgihh/fjggghhg", "df"},  // -186
     {"egfffhgihhif/dffjggghhg", "ge"},  // -231
     {"egfffhgihhig/dffjggghhg", "ge"},  // -190
+    {"egfffhgihhjg/dffggghgig", "gh"},  // -274
+    {"egfffhgihhjg/fgggghhgig", "df"},  // -266
     {"egfffhgjhhhi/fgghgigkii", "hg"},  // -63
+    {"egfffhhh/ehfggghf", "gi"},  // 455
+    {"egfffhhh/fgggghig", "ge"},  // 424
+    {"egfffhhh/fggggihf", "gf"},  // 403
+    {"egfffhhh/fggghf", "gi"},  // -143
+    {"egfffhhh/fggghgig", "jg"},  // 547
+    {"egfffhhh/fgggig", "gh"},  // -240
     {"egfffhhhhi/fgghgigkii", "gj"},  // 412
     {"egfffhhhhi/fgghgiii", "gk"},  // -88
+    {"egfffhhhjg/dffggghgig", "gi"},  // 565
+    {"egfffhhhjg/dhfggghgig", "gi"},  // 20967
+    {"egfffhhhjg/fgggghhgig", "gi"},  // 446
+    {"egfffhhhjg/fggghgig", "df"},  // -276
+    {"egfffigeghhh/dhfhgggihi", "hg"},  // -528
+    {"egfffigghhij/ehfgfhghhi", "dh"},  // -40
+    {"egfffigghhij/ehfhghhijj", "dh"},  // -724
+    {"egfffighhfhh/dhfhgggihi", "gf"},  // -341
+    {"egfffighhghh/ehgegggihi", "if"},  // -20966
+    {"egfffighhh/dhfhgggihi", "ge"},  // 525
+    {"egfffighhh/ehgegggihi", "dh"},  // 579
+    {"egfffighhh/ehgggihi", "ge"},  // -271
+    {"egfffighhh/fhgegggihi", "ei"},  // 560
+    {"egfffighhh/fhgggihghi", "jg"},  // 492
+    {"egfffighhh/fhgggihi", "ge"},  // -264
+    {"egfffighhhif/dhfhgggihi", "hg"},  // -312
+    {"egfffighhhig/fhgggihghi", "ei"},  // -181
+    {"egfffighhhjg/fhgggihghi", "ge"},  // -185
+    {"egfffigjhhig/fhghgihgij", "dh"},  // -170
+    {"egffgfghgihh/effggeggih", "ig"},  // -197
+    {"egffgfghhfhh/ehfggeggih", "if"},  // 15
+    {"egffgfghhfhh/fgfhgegghe", "ef"},  // -51
+    {"egffgfghhfhh/fgfhgegghg", "if"},  // -113
+    {"egffgfghhfhh/fgfhgeggif", "jg"},  // -18
+    {"egffgfghhh/effgfhgegg", "ie"},  // 335
+    {"egffgfghhh/effggegg", "ig"},  // -107
+    {"egffgfghhh/effggeggig", "fh"},  // 353
+    {"egffgfghhh/effggeggih", "gi"},  // 394
+    {"egffgfghhhie/effgfhgegg", "jg"},  // -143
     {"egffgfghhhig/effggeggjf", "fh"},  // -5
+    {"egffgfghhhig/ehfggegghe", "ie"},  // -142
+    {"egffgfghhhig/ehfggeggih", "hf"},  // -98
+    {"egffgfghhhig/fggegggiif", "ei"},  // -200
+    {"egffgfghhhih/effgfhgegg", "fe"},  // 118
+    {"egffgfghhhjg/effggeggig", "ih"},  // 30
     {"egffgfgihfhh/fgfhfjgegg", "ef"},  // 111
     {"egffgfgihfhh/fgfjgegghg", "ef"},  // -28
     {"egffgfhehhig/effggeggjf", "hi"},  // 58
+    {"egffgfhfhhjg/fhgghgifig", "ih"},  // 49
+    {"egffgfhfhhjh/fgfhgeggif", "ef"},  // 5
+    {"egffgfhh/effggegg", "gh"},  // 362
+    {"egffgfhh/fggegg", "hf"},  // -78
     {"egffgfhh/fggegghf", "fh"},  // 130
+    {"egffgfhh/fggeggif", "jh"},  // 345
     {"egffgfhh/fggghf", "ge"},  // 51
     {"egffgfhhhiie/effgggghhf", "dg"},  // 211
     {"egffgfhhie/effgggghhf", "hi"},  // -26
@@ -263,19 +902,60 @@ const BookEntry BOOK_ENTRIES[] = {
     {"egffgfhhieig/fggegggjhf", "gi"},  // -7
     {"egffgfhhieih/fggegggjhf", "gh"},  // 79
     {"egffgfhhig/effggeggjf", "fh"},  // 253
+    {"egffgfhhig/fggegggiif", "ef"},  // 402
+    {"egffgfhhig/fggeggif", "gi"},  // -122
     {"egffgfhhig/fggeggjf", "ef"},  // -136
+    {"egffgfhhigjh/fggeggifjg", "fh"},  // -551
+    {"egffgfhhjgjh/fggegghgif", "ie"},  // -110
+    {"egffgfhhjh/fgfhgeggif", "hf"},  // 270
+    {"egffgfhhjh/fggegghgif", "jg"},  // 310
+    {"egffgfhhjh/fggeggif", "fh"},  // -35
+    {"egffgfhhjh/fggeggifjg", "ig"},  // 517
     {"egffgggjhhhi/eeghgihfhj", "ik"},  // -20962
     {"egffgggjhhhi/eeghgihfhk", "fg"},  // -20958
     {"egffgghfhhie/eeghhgigjd", "fh"},  // -20964
     {"egffgghhhiig/fhghgihgii", "fi"},  // -97
+    {"egffghhehfhh/ehfggegfgg", "hg"},  // 75
+    {"egffghhehhig/ehfggegfgg", "gi"},  // -35
+    {"egffghhehhig/ehfggeggih", "jf"},  // 75
+    {"egffghhehhig/fgfhgegfgg", "jf"},  // 33
+    {"egffghhehhig/fggegfggjf", "jg"},  // 67
+    {"egffghhfhh/ehfggegfgg", "he"},  // 30
+    {"egffghhfhh/ehfggegg", "ih"},  // 99
+    {"egffghhfhh/ehfggeggih", "gf"},  // 142
+    {"egffghhfhh/fgfhgegg", "if"},  // -52
+    {"egffghhfhh/fgfhgegghe", "gf"},  // 215
+    {"egffghhfhh/fgfhgegghg", "jg"},  // 251
+    {"egffghhfhh/fgfhgeggif", "gf"},  // 262
+    {"egffghhfhhhi/ehfggeggih", "hj"},  // 49
     {"egffghhfhhig/fggeggjfjh", "jg"},  // 86
+    {"egffghhfhhih/ehfggeggjh", "gf"},  // 68
+    {"egffghhfhhjg/fgfhgegghg", "ih"},  // -96
+    {"egffghhfhhjg/fgfhgeggif", "ih"},  // -83
     {"egffghhfhhjg/fhgegggihg", "hi"},  // -147
+    {"egffghhh/ehfggegg", "ig"},  // 234
+    {"egffghhh/fgfhgegg", "hf"},  // 208
+    {"egffghhh/fggegg", "eh"},  // 0
+    {"egffghhh/fhgegggi", "ei"},  // 314
     {"egffghhh/fhgegihg", "jg"},  // 427
+    {"egffghhh/fhgggi", "ge"},  // -157
     {"egffghhh/fhgihg", "ge"},  // -117
     {"egffghhhhijg/fhgegihgii", "ih"},  // -131
+    {"egffghhhig/ehfggegfgg", "he"},  // 204
+    {"egffghhhig/ehfggegg", "ih"},  // 10
+    {"egffghhhig/ehfggegghe", "gf"},  // 311
+    {"egffghhhig/ehfggeggih", "gf"},  // 225
+    {"egffghhhig/fgfhgegfgg", "he"},  // 188
+    {"egffghhhig/fggegfgg", "jf"},  // 107
+    {"egffghhhig/fggegfggjf", "he"},  // 121
+    {"egffghhhigih/ehfggeggjh", "gf"},  // -1
+    {"egffghhhigih/fhgggihgjh", "ii"},  // 267
+    {"egffghhhih/ehfggegg", "jh"},  // 62
+    {"egffghhhih/ehfggeggjh", "ig"},  // 195
     {"egffghhhjg/fhgegggihg", "hf"},  // 334
     {"egffghhhjg/fhgegihg", "ii"},  // -29
     {"egffghhhjg/fhgegihgii", "hi"},  // 342
+    {"egffgihfhghh/dhggghhiig", "gf"},  // 25
     {"egffgihfhghh/fggeggghig", "hi"},  // -394
     {"egffgihfhh/fgfhfjgegg", "gf"},  // 105
     {"egffgihfhh/fgfhfjgg", "ge"},  // 61
@@ -288,13 +968,25 @@ const BookEntry BOOK_ENTRIES[] = {
     {"egffgihh/fgfjgg", "fh"},  // -24
     {"egffgihh/fgggghig", "hg"},  // 386
     {"egffgihh/fgggig", "fh"},  // -23
+    {"egffgihhihjg/eehghiigjh", "ge"},  // -31
+    {"egffgjhhhiig/eeghgihjih", "ge"},  // -67
+    {"egffgjhhhiig/ggghgihjih", "hf"},  // -73
+    {"egffgjhhhiig/ghgihfhjih", "gg"},  // -106
+    {"egffhfhghh/dhggghhiig", "fg"},  // 189
+    {"egffhfhghh/ggghhiig", "dh"},  // 34
     {"egffhfhhig/fggeggjfjh", "gh"},  // 205
     {"egffhfhhig/fgggjfjh", "ge"},  // 8
+    {"egffhh/fggegg", "gh"},  // 198
+    {"egffhh/fggg", "ge"},  // -14
+    {"egffhhhjihji/gggjhiiijh", "gi"},  // -145
     {"egffhhifjgji/gghgigihkh", "fh"},  // -460
+    {"egffhhig/fggegfgg", "gh"},  // 111
+    {"egffhhig/fggegg", "gf"},  // 90
     {"egffhhig/fggeggjf", "gf"},  // 268
     {"egffhhig/fgggjf", "ge"},  // -65
     {"egfgfhfigihh/dffjggghhf", "ei"},  // -20966
     {"egfgfhfigihh/fjggghhfhj", "ff"},  // -259
+    {"egfgfhfihghh/eiffghgihi", "dg"},  // -184
     {"egfgfhfihh/dffjggghig", "hj"},  // 738
     {"egfgfhfihh/dfggghig", "fj"},  // -450
     {"egfgfhfihhhj/dffjggghig", "gi"},  // -597
@@ -308,6 +1000,7 @@ const BookEntry BOOK_ENTRIES[] = {
     {"egfgfhgihh/dffjggghhf", "fi"},  // 724
     {"egfgfhgihh/fifjghhf", "df"},  // -332
     {"egfgfhgihh/figgghhf", "df"},  // -304
+    {"egfgfhgihh/figgghhi", "df"},  // -20966
     {"egfgfhgihh/fjggghhf", "df"},  // -319
     {"egfgfhgihhif/fifjghhfhg", "df"},  // -305
     {"egfgfhhh/dfggghig", "fi"},  // 712
@@ -316,56 +1009,212 @@ const BookEntry BOOK_ENTRIES[] = {
     {"egfgfhhh/ghifigih", "ii"},  // 1002
     {"egfgfhhhii/ghgiifigih", "fi"},  // 1269
     {"egfgfhhhii/ghifigih", "gi"},  // -915
+    {"egfgfifjgjhh/ehfhghgihi", "dg"},  // -201
+    {"egfgfifjgjhh/ejfhghgihi", "dg"},  // -278
+    {"egfgfifjgjhh/fhghgihihj", "dg"},  // -233
+    {"egfgfifjhh/fhghgihi", "gg"},  // 20977
+    {"egfgfigegjhh/eheigggihg", "fj"},  // -130
     {"egfgfigfgghh/ehfhghhfhj", "hg"},  // -20976
     {"egfgfigfghhh/ehfhgihiig", "gg"},  // -250
     {"egfgfigfghhh/eifhgihghi", "dh"},  // -20968
+    {"egfgfigfhehh/ehfffhghhi", "id"},  // -400
+    {"egfgfigfhfhh/ehfhggghhi", "he"},  // -303
     {"egfgfigfhfhh/ehfhggghhj", "he"},  // -497
+    {"egfgfigfhh/djfhggghhi", "ei"},  // 641
+    {"egfgfigfhh/ehfffhghhi", "ig"},  // 512
+    {"egfgfigfhh/ehfhggghhi", "hf"},  // 518
     {"egfgfigfhh/ehfhggghhj", "hf"},  // 554
+    {"egfgfigfhh/ehfhghhfhi", "dh"},  // 723
     {"egfgfigfhh/ehfhghhfhj", "gg"},  // 549
     {"egfgfigfhh/ehfhghhghj", "ff"},  // 511
+    {"egfgfigfhh/ehfhghhi", "ff"},  // -280
     {"egfgfigfhh/ehfhghhj", "hf"},  // -358
+    {"egfgfigfhh/fhggghhfhi", "ei"},  // 732
+    {"egfgfigfhh/fhggghhi", "eh"},  // -360
+    {"egfgfigfhhig/ehfffhghhi", "jf"},  // -176
+    {"egfgfigfhhig/fffhgggihi", "he"},  // -189
+    {"egfgfigfhhig/fffhgigjhi", "ih"},  // -269
+    {"egfgfigfhhig/fffhgihghi", "eh"},  // -344
+    {"egfgfigggjhh/cgeifhgihg", "dh"},  // -149
+    {"egfgfigggjhh/eifffhgihg", "hk"},  // -397
+    {"egfgfigghh/cgeifhgihg", "gj"},  // 419
+    {"egfgfigghh/dheifhgihg", "ee"},  // 526
+    {"egfgfigghh/eifffhgihg", "ij"},  // 555
+    {"egfgfigghh/eifhgihg", "dh"},  // -275
+    {"egfgfigghh/ffghgigjhg", "dj"},  // 523
+    {"egfgfigghh/ghgigjgkhg", "gl"},  // 505
+    {"egfgfigghh/ghgigjhg", "ff"},  // -242
+    {"egfgfigghhii/dheifhgihg", "jj"},  // -213
+    {"egfgfigghhij/eifffhgihg", "gj"},  // -308
+    {"egfgfighhh/eheiffgihg", "ij"},  // 909
+    {"egfgfighhh/eheifhgihg", "ef"},  // 486
+    {"egfgfighhh/eheigggihg", "dj"},  // 642
+    {"egfgfighhh/eheigihg", "gg"},  // -444
+    {"egfgfighhh/eiffgihghi", "dg"},  // 612
+    {"egfgfighhh/eifhgihghi", "dg"},  // 665
+    {"egfgfighhh/eigihghi", "fh"},  // -427
+    {"egfgfighhhig/fffhgfgihi", "gg"},  // -303
+    {"egfgfighhhih/efgihghijh", "fh"},  // -256
+    {"egfgfighhhih/eheifhgihg", "jh"},  // -294
+    {"egfgfighhhij/eheiffgihg", "hi"},  // -484
     {"egfgfigihh/fjggghhf", "hj"},  // -309
     {"egfgfigihh/fjggghhfhj", "ei"},  // 433
+    {"egfgfigjhfhh/dgffghgihk", "he"},  // -307
     {"egfgfigjhfhh/eheiggghhj", "dh"},  // -287
+    {"egfgfigjhfhh/eifhgggihg", "fk"},  // -193
+    {"egfgfigjhh/dgffghgihk", "fk"},  // 668
     {"egfgfigjhh/eheiggghhj", "hf"},  // 495
     {"egfgfigjhh/eheighhj", "gg"},  // -244
     {"egfgfigjhh/ehfhghgihj", "dh"},  // 413
+    {"egfgfigjhh/eifhgggihg", "hf"},  // 309
+    {"egfgfigjhh/eigggihg", "fh"},  // -155
+    {"egfgfigjhh/ffgfghgihg", "ih"},  // 558
+    {"egfgfigjhh/ffgfghgihk", "ef"},  // 605
     {"egfgfigjhh/ffggghgihk", "eh"},  // 549
+    {"egfgfigjhh/ffghgihg", "gf"},  // -321
     {"egfgfigjhh/ffghgihk", "gg"},  // -358
     {"egfgfigjhh/fhggghgihk", "eh"},  // 761
     {"egfgfigjhh/fhghgihj", "eh"},  // -174
     {"egfgfigjhh/fhghgihk", "gg"},  // -488
+    {"egfgfigjhhig/fhghgiiiik", "eh"},  // -142
+    {"egfgfigjhhih/ffgfghgihg", "hi"},  // -370
+    {"egfgfihfhhig/fffhgfgihi", "hg"},  // -255
+    {"egfgfihfhhig/fffhgggihi", "jg"},  // -247
+    {"egfgfihh/dgfhghhi", "ff"},  // 570
+    {"egfgfihh/eheigihg", "gh"},  // 593
+    {"egfgfihh/eifhgihg", "ef"},  // 504
+    {"egfgfihh/eigihg", "fh"},  // -297
+    {"egfgfihh/ffghgihg", "gj"},  // 623
+    {"egfgfihh/fhggghhi", "gf"},  // 677
     {"egfgfihh/fhgggiih", "eh"},  // 485
+    {"egfgfihh/fhghhi", "gg"},  // -373
     {"egfgfihh/fhgiih", "gg"},  // -314
+    {"egfgfihh/ghgigjhg", "gg"},  // 397
+    {"egfgfihh/ghgihg", "ff"},  // -171
+    {"egfgfihhifig/fffhgfgihi", "hg"},  // -256
+    {"egfgfihhig/dgfhghhi", "gg"},  // -20972
+    {"egfgfihhig/fffhgfgihi", "gh"},  // 445
+    {"egfgfihhig/fffhgggihi", "gf"},  // 495
+    {"egfgfihhig/fffhgigjhi", "gf"},  // 621
+    {"egfgfihhig/fffhgihi", "gg"},  // -230
+    {"egfggegfgjhh/feffggghig", "di"},  // -331
+    {"egfggegfhh/efffgggihg", "jg"},  // 464
+    {"egfggegfhh/efgggihg", "ff"},  // -293
+    {"egfggegghhif/hfhgigihii", "gf"},  // -472
+    {"egfggeghhfhh/effhgggihg", "hd"},  // -200
+    {"egfggeghhhih/fhgfgghghi", "ig"},  // -23
+    {"egfggegjhfhh/dhehgggihg", "ei"},  // 109
+    {"egfggegjhh/dhehgggihg", "hi"},  // 287
+    {"egfggegjhh/eheigggihg", "fi"},  // 331
+    {"egfggegjhh/ehffgggihg", "ih"},  // 277
+    {"egfggegjhh/ehgggihg", "ei"},  // -37
+    {"egfggegjhhhi/dhehgggihg", "gh"},  // -98
+    {"egfggegjhhih/ehffgggihg", "if"},  // 209
+    {"egfggehfhh/fdfhgfgggi", "ef"},  // 20959
+    {"egfggehfhh/fffhgfgggi", "ee"},  // 20967
+    {"egfggehfhh/fhgfgggi", "fd"},  // -845
     {"egfggfggghhh/eifhhehghi", "gi"},  // -481
+    {"egfggfghhehh/ehfffhhghi", "fi"},  // -226
     {"egfggfghhfhh/fhgggihghi", "ff"},  // -334
+    {"egfggfghhh/ehfffhhghi", "ie"},  // 385
     {"egfggfghhh/eifhgihghi", "fi"},  // 626
     {"egfggfghhh/eifhhehghi", "gg"},  // 805
+    {"egfggfghhh/fffhgghghi", "ie"},  // 504
+    {"egfggfghhh/fffhhghi", "eh"},  // -265
     {"egfggfghhh/fhgehehghi", "di"},  // 568
     {"egfggfghhh/fhgggihghi", "hf"},  // 475
     {"egfggfghhh/fhgihghi", "gg"},  // -392
     {"egfggfghhh/fhhehghi", "ei"},  // -322
     {"egfggfghhhhi/effhgihgih", "gg"},  // -198
+    {"egfggfghhhie/ehfffhhghi", "jg"},  // -272
+    {"egfggfghhhie/fffhgghghi", "he"},  // -320
+    {"egfggfghhhig/fffhgghghi", "jf"},  // -130
+    {"egfggfghhhii/fhgihghiih", "gg"},  // -133
+    {"egfggfghhhjg/ehfffhhghi", "jh"},  // -305
+    {"egfggfgjhfhh/eifhggghhi", "fi"},  // -363
+    {"egfggfgjhh/ehfhggghhi", "ei"},  // 456
+    {"egfggfgjhh/eifhggghhi", "dj"},  // 535
+    {"egfggfgjhh/fhggghhi", "eh"},  // -243
+    {"egfggfgjhhif/ehgegggihg", "hf"},  // -93
+    {"egfggfgjhhif/ehgggihgih", "kg"},  // -135
+    {"egfggfhehh/efgggihg", "id"},  // -318
+    {"egfggfhehh/efgggihgid", "dh"},  // 506
+    {"egfggfhfhh/fhgggihg", "ef"},  // -20968
+    {"egfggfhh/efgggihg", "he"},  // 521
+    {"egfggfhh/ehgggihg", "ff"},  // 372
     {"egfggfhh/ggghhehf", "fh"},  // 484
+    {"egfggfhh/gggihg", "eh"},  // -168
     {"egfggfhh/ghhehf", "gg"},  // -1330
+    {"egfggfhh/ghhehfig", "gg"},  // 20973
     {"egfgggghhh/fhgihghiih", "ii"},  // 375
     {"egfgggghhh/fhgihiih", "hg"},  // -214
+    {"egfgggghhhih/eifhgfhghi", "ff"},  // -224
     {"egfgggghhhii/fhgihghiih", "ff"},  // -113
+    {"egfggggjhh/ehfhghhi", "hg"},  // -20968
+    {"egfggghghhih/ghhiigjhji", "dg"},  // 315
+    {"egfggghghhji/ghhiigiiij", "dg"},  // -227
     {"egfggghh/fighhf", "hg"},  // -186
     {"egfggghh/fighhfhg", "if"},  // 549
     {"egfggghhif/dgfighhfhg", "ff"},  // 20973
     {"egfggghhif/fffighhfhg", "ej"},  // 409
     {"egfggghhif/fighhfhg", "ff"},  // -217
+    {"egfggghhif/hfhgigihii", "ge"},  // 810
+    {"egfggghhif/hfigihii", "hg"},  // -728
+    {"egfggghhif/hfigihiiij", "ik"},  // 771
+    {"egfggghhifik/hfigihiiij", "hg"},  // -946
+    {"egfggghhihji/fhhghiigjj", "ee"},  // -391
+    {"egfgghgjhhij/ehfigggihg", "hi"},  // 54
+    {"egfgghhehfhh/effhgggihg", "gd"},  // -180
+    {"egfgghhfhh/effhgggihg", "ge"},  // 460
+    {"egfgghhfhh/fffhgggihg", "ef"},  // 527
+    {"egfgghhfhh/fhgggihg", "ff"},  // -255
+    {"egfgghhfhhif/effhgggihg", "ih"},  // -147
+    {"egfgghhfhhih/fffhgggihg", "hi"},  // -306
+    {"egfgghhfhhih/fhgfgghghi", "ig"},  // -128
+    {"egfgghhfhhjh/fffhgggihg", "ih"},  // -388
     {"egfgghhghh/fhgihiigih", "if"},  // 413
     {"egfgghhghh/fhgihiih", "ig"},  // -229
     {"egfgghhghhif/fhgihiigih", "fi"},  // -191
+    {"egfgghhh/efgggihg", "dh"},  // 429
+    {"egfgghhh/eigggihg", "dh"},  // 623
+    {"egfgghhh/eigihg", "hi"},  // -274
+    {"egfgghhh/eigihghi", "fi"},  // 502
+    {"egfgghhh/fffhhghi", "ei"},  // 421
+    {"egfgghhh/fhgfhghi", "fe"},  // 393
+    {"egfgghhh/fhgihghi", "gf"},  // 371
     {"egfgghhh/fhgihiih", "gg"},  // 312
     {"egfgghhh/fhgiih", "hi"},  // -183
+    {"egfgghhh/fhhghi", "gf"},  // -165
+    {"egfgghhh/gggihg", "ei"},  // -164
+    {"egfgghhhhiih/fhgihgiijh", "ef"},  // -169
+    {"egfgghhhih/effhgihgjh", "jg"},  // 271
+    {"egfgghhhih/efgihghijh", "fi"},  // 630
+    {"egfgghhhih/eifhgfhghi", "ee"},  // 392
+    {"egfgghhhih/eigihghijh", "eh"},  // 412
+    {"egfgghhhih/fhgfgghghi", "hf"},  // 309
+    {"egfgghhhih/fhgfhghi", "jf"},  // -131
+    {"egfgghhhih/fhgfhghijf", "ee"},  // 543
+    {"egfgghhhih/fhgihghijh", "ii"},  // 395
+    {"egfgghhhih/fhgihgiijh", "hi"},  // 328
+    {"egfgghhhih/fhgihgjh", "ii"},  // -69
+    {"egfgghhhih/gihghijh", "ei"},  // -156
+    {"egfgghhhihii/eifhgfhghi", "jh"},  // -88
+    {"egfgghhhihii/eigihghijh", "gg"},  // -283
+    {"egfgghhhihii/fhgihghijh", "ef"},  // -200
+    {"egfgghhhihjg/effhgihgjh", "ik"},  // 74
     {"egfgghhhii/fhgihghi", "ih"},  // -145
     {"egfgghhhii/fhgihghiih", "jg"},  // 481
     {"egfgghhhiijg/fhgihghiih", "gg"},  // -304
+    {"egfgghhhijji/efgggihgih", "hk"},  // -341
+    {"egfgghhhjhji/effhgggihg", "kh"},  // -243
+    {"egfgghhhji/effhgggihg", "jh"},  // 443
+    {"egfgghhhji/efgggihg", "fh"},  // -230
+    {"egfgghhhji/efgggihgih", "ij"},  // 484
+    {"egfgghhhji/efgggihgkh", "jk"},  // 20957
+    {"egfggihfhghh/ggghhehiig", "jg"},  // -92
     {"egfggihfhh/fhgeggghhi", "gf"},  // 20965
     {"egfggihfhh/fhggghhi", "ge"},  // -597
+    {"egfggihfhhif/gfghhiigii", "gk"},  // -304
     {"egfggihh/fhggghhi", "hf"},  // 706
     {"egfggihh/fhghhi", "gg"},  // -566
     {"egfggihh/fifjghhf", "fh"},  // 594
@@ -377,14 +1226,44 @@ const BookEntry BOOK_ENTRIES[] = {
     {"egfggihhhjih/fhghhiiijf", "dg"},  // -198
     {"egfggihhif/fifjghhfhg", "fh"},  // 503
     {"egfggihhif/fighhfhg", "fj"},  // -174
+    {"egfggihhifjg/ghhehgigji", "ei"},  // -505
     {"egfggihhih/ghhghiii", "fh"},  // -20968
+    {"egfggjgkhhji/fhghgihkii", "hg"},  // -199
+    {"egfggjhh/ehfhghhi", "dh"},  // 572
+    {"egfggjhh/ehgggihg", "if"},  // 221
+    {"egfggjhh/eigggihg", "fi"},  // 368
+    {"egfggjhh/fhggghhi", "ei"},  // 553
+    {"egfggjhh/fhghhi", "gg"},  // -320
+    {"egfggjhh/gggihg", "eh"},  // -58
+    {"egfggjhhif/ehgegggihg", "gf"},  // 196
+    {"egfggjhhif/ehgggihfhg", "ie"},  // 362
+    {"egfggjhhif/ehgggihg", "ih"},  // -17
+    {"egfggjhhif/ehgggihgih", "gf"},  // 223
+    {"egfggjhhifij/ehfigggihg", "gh"},  // 502
     {"egfggjhhii/ehfhgihijj", "dh"},  // 656
     {"egfggjhhii/fhgggihjih", "ei"},  // 621
     {"egfggjhhii/fhgihijj", "eh"},  // -459
     {"egfggjhhii/fhgihjih", "gg"},  // -288
+    {"egfggjhhij/ehfigggihg", "gh"},  // 70
+    {"egfggjhhij/ehgggihg", "fi"},  // 88
+    {"egfghfhghh/ggghhehiig", "gi"},  // 315
+    {"egfghfhghh/ghhehiig", "gg"},  // -173
+    {"egfghfhh/fhgfgggi", "ge"},  // 861
+    {"egfghfhh/fhgggi", "hg"},  // -364
+    {"egfghfhh/fhgggihg", "gf"},  // 468
+    {"egfghghh/fhgiii", "gg"},  // -20968
+    {"egfghh/dhfhgi", "ef"},  // 20967
+    {"egfghh/eigihg", "fi"},  // 498
+    {"egfghh/fhgggi", "hf"},  // 637
+    {"egfghh/fhgi", "hg"},  // -295
+    {"egfghh/fhgihg", "ff"},  // 753
     {"egfghh/fighhf", "gg"},  // 426
     {"egfghh/ggghhf", "gi"},  // 362
+    {"egfghh/gggihg", "gh"},  // 310
+    {"egfghh/ghgihg", "fi"},  // 414
     {"egfghh/ghhf", "fi"},  // -168
+    {"egfghh/gihg", "gg"},  // -195
+    {"egfhfifjghhh/ehfggggihj", "hg"},  // 47
     {"egfhfigfhh/dffgggghig", "hi"},  // 581
     {"egfhfigfhh/dfggghig", "fg"},  // -755
     {"egfhfigfhh/ehggghgihf", "df"},  // 516
@@ -395,18 +1274,27 @@ const BookEntry BOOK_ENTRIES[] = {
     {"egfhfigfhhig/fggggihgif", "eh"},  // -247
     {"egfhfigfhhig/fjggghhgif", "gi"},  // -215
     {"egfhfigfhhjg/ggghgihgig", "fj"},  // -440
+    {"egfhfigihhij/eighgjigii", "df"},  // -661
     {"egfhfihh/ghifig", "gi"},  // -20964
     {"egfhfjgihghh/dfggghhiig", "fk"},  // -269
     {"egfhfjgihh/dfekggghhi", "gk"},  // 804
     {"egfhfjgihh/dfggghhi", "ek"},  // -423
+    {"egfhfjgjhh/figggigkhj", "ei"},  // 86
+    {"egfhfjgjhh/gggigkhj", "fi"},  // 210
+    {"egfhfjgjhhii/figggigkhj", "di"},  // 165
+    {"egfhfjgjhhii/gggigkhjhl", "gh"},  // 51
+    {"egfhfjgjhhik/gggigkhfhj", "fi"},  // 153
     {"egfhgegjhghh/fjgghiifih", "dh"},  // -145
     {"egfhgfghhhif/fggghfhiih", "jg"},  // -147
     {"egfhgfghhhig/ehgghgifjh", "dg"},  // -313
+    {"egfhgfgihghh/figgghhfih", "df"},  // -308
     {"egfhgfgihh/dffiggghhf", "ej"},  // 632
     {"egfhgfgihh/figgghhf", "df"},  // -535
     {"egfhgfgihhih/ghhiigjgjh", "df"},  // -123
     {"egfhgfgjhhhi/effgggghgi", "de"},  // -229
+    {"egfhgfgjhhhi/ehfigggihf", "ih"},  // -176
     {"egfhgfgkhhhi/effgggghig", "fi"},  // -195
+    {"egfhgfhfhhif/ggghheigii", "ff"},  // -152
     {"egfhgfhh/dffighig", "he"},  // 20969
     {"egfhgfhh/dfggghig", "fi"},  // 780
     {"egfhgfhh/dfghig", "gg"},  // -332
@@ -415,16 +1303,22 @@ const BookEntry BOOK_ENTRIES[] = {
     {"egfhgfhh/fggggh", "ef"},  // -284
     {"egfhgfhh/fgggghgi", "ef"},  // 418
     {"egfhgfhh/figgghhf", "gi"},  // 597
+    {"egfhgfhh/figggihf", "hi"},  // 491
+    {"egfhgfhh/figghf", "gh"},  // -411
     {"egfhgfhh/ggghgihf", "fi"},  // 529
     {"egfhgfhh/ggghhf", "fi"},  // -255
     {"egfhgfhhhi/effggggh", "hj"},  // -243
     {"egfhgfhhhi/effgggghgi", "gj"},  // 451
     {"egfhgfhhhi/effgggghhj", "if"},  // 383
     {"egfhgfhhhi/effgggghig", "gk"},  // 483
+    {"egfhgfhhhi/ehfigggihf", "ij"},  // 441
+    {"egfhgfhhhi/figgghgihf", "ej"},  // 583
+    {"egfhgfhhhi/figggihf", "eh"},  // -299
     {"egfhgfhhhihk/effgggghgi", "hj"},  // -280
     {"egfhgfhhhiif/effgggghhj", "gj"},  // -234
     {"egfhgfhhhiif/fggggihghj", "jh"},  // -403
     {"egfhgfhhhiig/effgggghhj", "gi"},  // -402
+    {"egfhgfhhhiij/ehfigggihf", "gh"},  // -183
     {"egfhgfhhhijf/effgggghhj", "if"},  // -219
     {"egfhgfhhhijg/effgggghig", "if"},  // -338
     {"egfhgfhhhj/fffggggh", "gi"},  // -195
@@ -434,6 +1328,7 @@ const BookEntry BOOK_ENTRIES[] = {
     {"egfhgfhhif/fggghfhi", "gh"},  // -100
     {"egfhgfhhifij/fgggghhfhi", "gi"},  // 1
     {"egfhgfhhifjg/fffghgigkh", "gh"},  // -448
+    {"egfhgfhhiijg/eigghgihjh", "df"},  // -762
     {"egfhgfhhjg/ggghgihgig", "fi"},  // 555
     {"egfhgfhhjg/ggghhgig", "gi"},  // -274
     {"egfhgghhifii/fighhfhgjj", "gi"},  // -540
@@ -445,38 +1340,90 @@ const BookEntry BOOK_ENTRIES[] = {
     {"egfhgihghh/ggghhiig", "df"},  // -190
     {"egfhgihh/dffjghhg", "ii"},  // 593
     {"egfhgihh/dfggghhi", "ij"},  // 641
+    {"egfhgihh/fjgghi", "df"},  // -20970
     {"egfhgihh/fjghhg", "df"},  // -398
     {"egfhgihh/ggghhi", "df"},  // -616
+    {"egfhgihhig/fjggghhjjf", "fe"},  // 692
+    {"egfhgihhig/ggghhjjf", "fj"},  // -342
     {"egfhgihhii/dffjghhg", "hj"},  // -570
     {"egfhgihhii/dffjghhghj", "ji"},  // 734
+    {"egfhgihhiijg/figghgihjh", "hj"},  // -366
     {"egfhgihhiiji/dffjghhghj", "fi"},  // -423
     {"egfhgihhiijj/dffjghhghj", "gg"},  // -20962
     {"egfhgihhij/dfggghhi", "hj"},  // -20968
     {"egfhgihhij/fgghhihj", "ig"},  // -262
     {"egfhgihhij/fgghhihjig", "ef"},  // 508
+    {"egfhhfhhhjif/ggghheigii", "gi"},  // -158
+    {"egfhhfhhif/ggghheigii", "hj"},  // 391
+    {"egfhhfhhif/ghheigii", "gg"},  // -194
+    {"egfhhfhhihjg/eihgifigjh", "eh"},  // -322
     {"egfhhh/dfghig", "gf"},  // 600
     {"egfhhh/ghifig", "fg"},  // 737
     {"egfhhh/ghig", "if"},  // -306
     {"egfhhh/ghigih", "ff"},  // 20957
     {"egfhhhii/eheigh", "gi"},  // -20966
+    {"egfifjgggjhh/eifhghgihi", "dg"},  // -20962
+    {"egfifjgghhik/eifhgigjii", "hi"},  // 87
+    {"egfifjgghhik/eifhgihiii", "ji"},  // 106
+    {"egfifjghhfhh/dieifhgggi", "dj"},  // -108
     {"egfifjghhghh/fhgigjgkif", "ih"},  // 61
+    {"egfifjghhhhj/eheifhgihi", "fk"},  // 265
+    {"egfifjgjhh/ehfhgggihi", "dh"},  // 342
     {"egfifjgjhh/ehfhghgihi", "dh"},  // 596
+    {"egfifjgjhh/eifhghgihi", "ij"},  // 696
     {"egfifjgjhh/ejfhgggihi", "dh"},  // 309
+    {"egfifjgjhh/fgfhghgihi", "ij"},  // 618
     {"egfifjgjhh/fhgggihi", "ej"},  // -117
     {"egfifjgjhh/fhghgihi", "eh"},  // -426
+    {"egfifjgjhhhk/eifhghgihi", "il"},  // -20960
+    {"egfifjgjhhii/digggigkhj", "eh"},  // 145
+    {"egfifjgjhhij/ehfhghgihi", "hj"},  // -242
+    {"egfifjgjhhij/eifhghgihi", "hj"},  // -547
+    {"egfifjgjhhij/fgfhghgihi", "hj"},  // -20972
+    {"egfifjgjhhik/eifhgihiii", "dj"},  // 184
     {"egfifjhh/fhgggihi", "gj"},  // 425
     {"egfifjhh/fhgigjhi", "fk"},  // 77
     {"egfifjhh/fhgiglhi", "ej"},  // 370
     {"egfifjhh/fhgihi", "gj"},  // -9
+    {"egfifjhhik/eifhgigjii", "gg"},  // 108
+    {"egfifjhhik/eifhgihiii", "gj"},  // 181
+    {"egfifjhhik/eifhgiii", "jh"},  // 73
+    {"egfifjhhik/eifhgiiijh", "hj"},  // 144
+    {"egfigfgghh/fhgihiii", "fg"},  // -20976
     {"egfigfghhh/fhgihghjih", "ii"},  // 210
     {"egfigfghhh/fhgihgih", "hj"},  // 56
+    {"egfigfghhhig/fffgfhgihi", "ge"},  // -317
     {"egfigfghhhig/fhgegihghi", "ei"},  // -142
     {"egfigfghhhii/fhgihghjih", "gg"},  // -38
+    {"egfigfgjhhig/fhghgihgij", "eh"},  // -335
+    {"egfigfgjhhig/ghgihfhghk", "dg"},  // -352
+    {"egfigfhehhig/fffhgihghi", "fg"},  // -248
+    {"egfigfhhig/fffgfhgihi", "gh"},  // 472
+    {"egfigfhhig/fffhgihghi", "fg"},  // 507
+    {"egfigfhhig/fffhgihi", "fg"},  // -257
+    {"egfigfhhigih/fffgfhgihi", "hg"},  // -281
+    {"egfigfhhigij/fffgfhgihi", "gk"},  // -220
+    {"egfigfhhigjh/fffhgihghi", "gj"},  // -265
+    {"egfigfhhiijg/ehgghgihjh", "gi"},  // -197
     {"egfiggghgjhh/eifhgihghi", "ff"},  // -213
+    {"egfigggihhig/fhghhiiijf", "fg"},  // -398
     {"egfigggjhghh/fhgihiiiij", "fg"},  // -219
+    {"egfigggjhhij/eefgfhghhi", "hk"},  // -259
+    {"egfigghh/fgfhghhi", "ef"},  // 446
+    {"egfigghh/fhghhi", "fg"},  // -224
     {"egfigghhhiig/fffhghgihj", "hg"},  // -94
+    {"egfigghhig/fhgigjhi", "ii"},  // -20968
+    {"egfigghhigij/ehfhghhijj", "hg"},  // -332
+    {"egfigghhij/eefgfhghhi", "gj"},  // 409
     {"egfigghhij/eefhgihghk", "eh"},  // 532
+    {"egfigghhij/ehfgfhghhi", "ff"},  // 420
+    {"egfigghhij/ehfhghhijj", "ff"},  // 638
+    {"egfigghhij/fffgfhghhi", "fe"},  // 362
+    {"egfigghhij/fgfhghhi", "ff"},  // -174
+    {"egfigghhij/fgfhghhijj", "ee"},  // 599
+    {"egfigghhij/fhghhijj", "fg"},  // -348
     {"egfigghhij/fhgihghk", "ee"},  // -276
+    {"egfigghhijji/fhghhiiikh", "fg"},  // -344
     {"egfighgjhfhh/fgfhgihihk", "ff"},  // -642
     {"egfighgjhghh/ejfhgihiih", "gg"},  // -299
     {"egfighgjhghh/fhgihiiiij", "ej"},  // -20974
@@ -485,7 +1432,14 @@ const BookEntry BOOK_ENTRIES[] = {
     {"egfighhfhhig/fhgggihgih", "gf"},  // -31
     {"egfighhfhhig/fhgggihiif", "ge"},  // -285
     {"egfighhfhhig/fhgghiifjh", "ff"},  // -464
+    {"egfighhghh/fhgihfifii", "eh"},  // 20971
+    {"egfighhghh/fhgiifihii", "ig"},  // 632
+    {"egfighhghh/fhgiifii", "ih"},  // -361
     {"egfighhghhig/fhgihiifii", "jg"},  // -254
+    {"egfighhghhig/fhgiifihii", "hf"},  // -348
+    {"egfighhh/ehgggihi", "ff"},  // 589
+    {"egfighhh/fhgggihi", "dg"},  // 780
+    {"egfighhh/gggihi", "eh"},  // -391
     {"egfighhhig/ehfhgggiih", "jf"},  // 500
     {"egfighhhig/ejgggihjih", "ff"},  // 20971
     {"egfighhhig/fhgfgggihi", "ej"},  // 581
@@ -493,14 +1447,24 @@ const BookEntry BOOK_ENTRIES[] = {
     {"egfighhhig/fhgggihi", "if"},  // -284
     {"egfighhhig/fhgggihiif", "ej"},  // 444
     {"egfighhhig/fhgggiih", "eh"},  // -241
+    {"egfighhhig/fhgihghihj", "ik"},  // 115
+    {"egfighhhig/fhgihihj", "hg"},  // 21
     {"egfighhhig/gggihjih", "ej"},  // -113
+    {"egfighhhigik/fhgihghihj", "gj"},  // 87
     {"egfighhhigjf/ehfhgggiih", "hg"},  // -186
     {"egfighhhigjg/fhgggihiih", "hg"},  // -154
     {"egfighhhih/fgfhgihghj", "jg"},  // 407
     {"egfighhhih/fgfhgihj", "hg"},  // -234
     {"egfighhhihjg/fgfhgihghj", "jj"},  // -143
+    {"egfigihh/fgggig", "ih"},  // -228
+    {"egfigihh/fgggigih", "jg"},  // 511
+    {"egfigihhifjg/eifgggigih", "gf"},  // -125
     {"egfigihhih/ghhghjigii", "ei"},  // 396
     {"egfigihhih/ghhgigii", "hj"},  // -190
+    {"egfigihhihjg/fgghhgigii", "hj"},  // -264
+    {"egfigihhjg/eifgggigih", "if"},  // 372
+    {"egfigihhjg/fgggigih", "ei"},  // -119
+    {"egfigihhjgji/eifgggigih", "if"},  // -73
     {"egfigjhfhh/fffgfhgihk", "hg"},  // 20961
     {"egfigjhfhh/fgfhgihk", "ff"},  // -439
     {"egfigjhghh/fhgihiiiij", "gh"},  // 569
@@ -521,23 +1485,87 @@ const BookEntry BOOK_ENTRIES[] = {
     {"egfihfhhih/fhfkgihi", "hk"},  // 47
     {"egfihfhhih/fhfkgihihk", "ik"},  // 164
     {"egfihfhhihik/fhfkgihihk", "gl"},  // 56
+    {"egfihhig/fffhgihi", "gf"},  // 486
+    {"egfihhig/fhgigjhi", "gg"},  // 568
+    {"egfihhig/fhgihi", "gj"},  // -88
+    {"egfihhihjg/eifghgigii", "gj"},  // 20973
+    {"egfihhihjg/fgfhhgigii", "dh"},  // 20965
+    {"egfihhihjg/fgghhgigii", "ef"},  // 629
+    {"egfihhihjg/fghgigii", "ei"},  // -573
+    {"egfjgfhhiijg/fhgghgihjh", "ie"},  // -134
+    {"egfjgghghhhi/fffhghgihj", "fg"},  // -141
+    {"egfjgghhhi/fffhghgihj", "hg"},  // 322
+    {"egfjgghhhi/fhghgigkhj", "ii"},  // 260
+    {"egfjgghhhi/fhghgihj", "ff"},  // -90
+    {"egfjgghhhi/fhghgihjik", "jl"},  // 326
+    {"egfjgghhhiii/fhghgigkhj", "ff"},  // -104
+    {"egfjghgjhhii/fhgggihiih", "ei"},  // 112
+    {"egfjghgjhhii/gggihihjih", "eh"},  // -137
+    {"egfjghhfhh/dieifhgggi", "fi"},  // 314
+    {"egfjghhfhh/eifhgggi", "di"},  // 38
+    {"egfjghhfhh/eifhgggihg", "hi"},  // 225
+    {"egfjghhfhh/eifhgggiih", "jg"},  // 276
+    {"egfjghhfhhhi/dieifhgggi", "hg"},  // -4
+    {"egfjghhfhhhi/eifhgggihg", "ih"},  // 17
+    {"egfjghhfhhhi/eifhgggihj", "hg"},  // -93
+    {"egfjghhfhhhi/eifhgggiih", "hg"},  // -134
+    {"egfjghhfhhig/eifhgggiih", "jh"},  // 40
+    {"egfjghhfhhih/eifhgggihg", "jg"},  // -9
+    {"egfjghhfhhii/fhgggihijg", "hg"},  // 529
+    {"egfjghhfhhjg/eifhgggiih", "ik"},  // 202
+    {"egfjghhhii/eifhgggihi", "dj"},  // 26
+    {"egfjghhhii/fhgggihi", "jg"},  // 156
+    {"egfjghhhii/fhgggihiih", "gj"},  // 70
+    {"egfjghhhii/fhgggihijg", "hf"},  // -45
+    {"egfjghhhiijg/fhgggihiih", "gl"},  // 259
     {"egfjgihhih/ekhghiii", "fh"},  // -20968
+    {"egfjgjhh/ehgggihj", "fk"},  // 238
+    {"egfjgjhh/gggigkhj", "ii"},  // 81
+    {"egfjgjhh/gggihj", "eh"},  // 23
+    {"egfjgjhhihii/digggigkhj", "fh"},  // 13
+    {"egfjgjhhii/digggigkhj", "ih"},  // 254
+    {"egfjgjhhii/ggghgigkhj", "fk"},  // 159
+    {"egfjgjhhii/gggigkhj", "hl"},  // 26
+    {"egfjgjhhii/gggigkhjhl", "fh"},  // 162
     {"eggfgghhhi/fhgegihgii", "ef"},  // 446
     {"eggfgghhhi/fhgihgii", "ge"},  // -194
+    {"eggfgihhiijg/fggghgihjh", "fh"},  // -385
     {"eggfgjhghhjj/fhggghgihj", "hf"},  // -30
+    {"eggfhfhhigjf/gggihgjhke", "if"},  // -158
     {"eggfhfhhiijg/ffhgigihjh", "fh"},  // -319
+    {"eggfhhifiijg/eigghgihjh", "he"},  // -365
+    {"eggfhhifiijg/fhgghgihjh", "jf"},  // -209
     {"eggfhhifjg/fffghgigkh", "fh"},  // 712
     {"eggfhhifjg/fghgigkh", "ff"},  // -451
+    {"eggfhhiijg/eigghgihjh", "if"},  // 575
+    {"eggfhhiijg/fggghgihjh", "ei"},  // 597
+    {"eggfhhiijg/fhgghgihjh", "if"},  // 456
+    {"eggfhhiijg/gghgihjh", "ei"},  // -200
     {"eggggihhhjih/hfhgifigii", "fh"},  // -172
+    {"eggghghhhiij/ghgihfhjih", "ig"},  // -208
+    {"eggghghhhiij/ghgihfihjj", "fg"},  // -308
     {"eggghhhiig/fffhghgihj", "fi"},  // 357
     {"eggghhhiig/fhghgihgii", "ff"},  // 372
     {"eggghhhiig/fhghgihj", "ff"},  // -88
     {"eggghhhiig/fhghgiii", "hg"},  // -131
     {"eggghhhiih/fhgihghj", "jh"},  // -392
     {"eggghhhiih/fhgihghjjh", "ff"},  // 20963
+    {"eggghhhjihji/gjhghiiijh", "ef"},  // -86
+    {"egghhfhhigjf/ehgghgjhke", "fe"},  // -233
+    {"egghhfhhigjf/fggghgjhke", "fh"},  // -326
+    {"egghhfhhihjg/fggghgifig", "fh"},  // -948
     {"egghhfhhjg/figghiihjf", "ge"},  // 373
     {"egghhfhhjg/gghiihjf", "fi"},  // -144
     {"egghhhhiijji/fggghghjih", "ki"},  // -186
+    {"egghhhhiijji/gihgihjjjk", "ef"},  // -295
+    {"egghhhihjfjg/gghghiigjh", "hf"},  // 113
+    {"egghhhiijijj/fggggihgih", "jg"},  // -240
+    {"egghhhjfjgji/fggfgghgih", "jh"},  // 194
+    {"egghhhjgji/fggfgghg", "jh"},  // 12
+    {"egghhhjgji/fggfgghgih", "jf"},  // 359
+    {"egghhhjgji/fggfgghgjh", "hi"},  // 20965
+    {"eggihfhhihjg/fghghiigjh", "fh"},  // -103
+    {"eggihghhifjg/gghiigihje", "fh"},  // -368
     {"eggihh/fhghhi", "fg"},  // 712
     {"eggihh/ghhi", "fh"},  // -346
     {"eggjhfhghh/fhgiheijik", "ii"},  // 866
@@ -549,60 +1577,146 @@ const BookEntry BOOK_ENTRIES[] = {
     {"eggjhghh/fhgiijik", "hf"},  // 731
     {"eggjhhhiig/fhfkghgihj", "fi"},  // 54
     {"eggjhhhiig/fhghgihj", "fk"},  // 318
+    {"eggjhhhiig/fhghgihjik", "jl"},  // 449
     {"eggjhhhiijji/fhgihghjih", "fi"},  // 52
     {"eghehfhhiijg/gghghiigjh", "if"},  // -122
+    {"eghfhhigjf/gggihgjhke", "gf"},  // 504
+    {"eghfhhigjf/gghgjejhke", "gi"},  // 20969
+    {"eghfhhigjf/gghgjhke", "gi"},  // -226
+    {"ehfffgfigghh/eeeifhghhg", "dg"},  // -1205
+    {"ehfffggfhhhi/effhgihgih", "he"},  // -341
     {"ehfffggfhhhi/ggghgihfih", "di"},  // -163
+    {"ehfffggfhhih/feghhfhiig", "di"},  // -455
+    {"ehfffggghh/egghhfii", "fe"},  // -20974
+    {"ehfffgghhfhh/efegfhgghg", "fe"},  // 268
+    {"ehfffgghhfhh/effegggihg", "fh"},  // 105
+    {"ehfffgghhhii/figggihghi", "fh"},  // -342
+    {"ehfffgghhhjg/gghghiigii", "fh"},  // 43
+    {"ehfffghhhi/effhgihgih", "gf"},  // 432
+    {"ehfffghhhi/efgihgih", "fh"},  // -70
     {"ehfffhfihhij/fggihjihii", "dh"},  // -79
+    {"ehfffhgfhghh/efegfggghf", "gh"},  // 99
     {"ehfffhgghhhi/eeegghgihf", "fi"},  // -475
+    {"ehfffhgghhhi/eeghgihfhk", "fe"},  // -214
     {"ehfffhgghhhi/fgghgiifii", "ih"},  // -486
     {"ehfffhghhhig/fggfggihjf", "dh"},  // 45
+    {"ehfffhhghhhi/fggihfhjih", "dh"},  // 9
+    {"ehfffighhhhj/eggggihiih", "fh"},  // -62
+    {"ehffggghhhij/fgfhfigfhg", "ii"},  // -180
+    {"ehffggghhhij/fgfigfhgii", "ih"},  // -218
     {"ehffgghhhi/eeegghgihf", "fh"},  // 542
     {"ehffgghhhi/eeghgihf", "eg"},  // -259
     {"ehffghgihghh/fgfjgfgghi", "fh"},  // -158
+    {"ehffghhfhhig/gggihgihjh", "ef"},  // -120
+    {"ehffghhfhhii/fhgggihijh", "hg"},  // 163
     {"ehffgihghh/fgfjgfgg", "hi"},  // -76
     {"ehffgihghh/fgfjgfgghi", "gh"},  // 271
     {"ehffgjhhhiig/ghgihfhjih", "gg"},  // -5
+    {"ehfgfhfihghh/eiffghgihi", "gf"},  // -120
     {"ehfgfhgfhh/difiggghhi", "ej"},  // 349
     {"ehfgfhgfhh/figgghhi", "di"},  // -186
     {"ehfgfhgfhhhj/diggghhfig", "fi"},  // -52
+    {"ehfgfhghhh/dhffgihgih", "ef"},  // 405
+    {"ehfgfhghhh/ffgihgih", "dh"},  // -32
+    {"ehfgfhghhhhi/efffgihgih", "dh"},  // 42
+    {"ehfgfhghhhhi/ffgihgihij", "dh"},  // -104
+    {"ehfgfhgihh/figgghhjig", "ej"},  // 562
+    {"ehfgfhgihh/figghjig", "gh"},  // -353
+    {"ehfgfhgjhhhj/fifjgghiig", "gh"},  // -131
+    {"ehfgfhgjhhhj/fjgggihiig", "gh"},  // -439
     {"ehfgfhhh/figgghhi", "gf"},  // 387
     {"ehfgfhhh/figghi", "gh"},  // -251
     {"ehfgfigfghhh/fhgihghiih", "di"},  // -89
+    {"ehfgfigfgjhh/egfhghhehi", "hk"},  // -354
+    {"ehfgfigfhh/diegghhi", "ff"},  // -20970
     {"ehfgfigfhh/difhggghhg", "ig"},  // 548
+    {"ehfgfigfhh/digigjhiih", "fk"},  // 193
+    {"ehfgfigfhh/digihiih", "gj"},  // -29
+    {"ehfgfigfhh/egfhghhehi", "df"},  // 595
+    {"ehfgfigfhh/egfhghhi", "he"},  // -405
     {"ehfgfigfhh/fhggghhg", "di"},  // -324
+    {"ehfgfigfhhhi/diffgihgih", "hj"},  // -214
     {"ehfgfigfhhhi/fhggghgiig", "gj"},  // -386
     {"ehfgfigfhhhi/ggghgihfig", "gj"},  // -354
     {"ehfgfigfhhhj/diggghhfig", "fh"},  // -90
     {"ehfgfigfhhig/difhggghhg", "hf"},  // -389
+    {"ehfgfigghfhh/eighhghiif", "gj"},  // -20978
     {"ehfgfihfhhih/egghhehiig", "fh"},  // -188
+    {"ehfgfihh/dgeighhg", "gj"},  // 1022
+    {"ehfgfihh/egghhi", "di"},  // -418
+    {"ehfgfihh/ffghhj", "di"},  // -20972
+    {"ehfggfghhh/difhgihghi", "ef"},  // 33
+    {"ehfggfghhh/fhgihghi", "di"},  // -61
+    {"ehfggfghhhhi/diffgihgih", "ef"},  // -405
+    {"ehfggfghhhhi/efffgihgih", "di"},  // -286
+    {"ehfggfghhhii/fhgihghiih", "di"},  // -16
+    {"ehfggfgjhhhj/fifjgghiig", "di"},  // -127
     {"ehfggfgjhhig/digghiihjf", "dh"},  // -20966
+    {"ehfggfgjhhii/fhggghhiif", "di"},  // -282
     {"ehfggfhghh/digeghhfih", "fd"},  // 715
     {"ehfggfhghh/diggghhfih", "fe"},  // 505
     {"ehfggfhghh/geghhfih", "di"},  // -432
     {"ehfggfhghh/ggghhfih", "di"},  // -145
     {"ehfggfhghhih/ggghhfhiji", "di"},  // -306
     {"ehfggfhh/difhggif", "ei"},  // 684
+    {"ehfggfhh/digihiih", "fi"},  // 232
     {"ehfggfhh/ffghig", "di"},  // -20962
     {"ehfggfhh/fhggif", "di"},  // -424
+    {"ehfggfhh/gihiih", "di"},  // 132
+    {"ehfggfhh/gjheihii", "ig"},  // 156
+    {"ehfggfhh/gjihii", "he"},  // -67
+    {"ehfggfhh/hiigii", "he"},  // -20970
+    {"ehfggfhhhi/diffgihgih", "fi"},  // 451
+    {"ehfggfhhhi/ffgihgih", "di"},  // -218
+    {"ehfggfhhhi/gjhehjihii", "ij"},  // 103
+    {"ehfggfhhhi/gjheigihii", "ij"},  // 192
+    {"ehfggfhhhi/gjheihii", "hj"},  // 78
+    {"ehfggfhhhiij/gjhehjihii", "gh"},  // 99
+    {"ehfggfhhhiij/gjheigihii", "gh"},  // 74
     {"ehfggfhhhj/diggghhfig", "fh"},  // 375
     {"ehfggfhhhj/ggghhfig", "di"},  // -189
     {"ehfggfhhig/digghiihjf", "gj"},  // 795
     {"ehfggfhhig/gghiihjf", "di"},  // -469
+    {"ehfggfhhig/gjhehiihii", "jg"},  // 353
+    {"ehfggfhhig/gjheihii", "hi"},  // 0
+    {"ehfggfhhigii/gggihgifjh", "di"},  // -20964
+    {"ehfggfhhigjg/gjhehiihii", "gi"},  // -43
     {"ehfggfhhihjg/ffghhghiig", "di"},  // -273
+    {"ehfggfhhihji/fihghiigii", "di"},  // -359
     {"ehfggfhhii/digggihgjg", "ei"},  // 446
     {"ehfggfhhii/gggihgjg", "di"},  // -245
     {"ehfggfhhjg/fighgjheih", "ej"},  // 619
     {"ehfggfhhjg/fighgjih", "he"},  // -455
     {"ehfggghhhjii/fffhgiijjh", "eg"},  // -32
+    {"ehfggghhihji/ffhghiigjj", "gf"},  // -575
+    {"ehfggghhihji/ghhghiigjj", "eg"},  // -681
+    {"ehfgghhfhhii/fhgggihijh", "di"},  // -115
+    {"ehfgghhh/fhgihghi", "gf"},  // 261
+    {"ehfgghhh/gihghi", "fh"},  // -147
     {"ehfgghhhhi/fhggigij", "di"},  // -20960
+    {"ehfgghhhhiih/difhggigij", "ei"},  // -20962
+    {"ehfgghhhhjig/gggihgihjh", "gf"},  // -263
+    {"ehfgghhhihii/difhgihghi", "jh"},  // 25
+    {"ehfgghhhihii/ffgihghijh", "fh"},  // -288
+    {"ehfgghhhihii/fhgfgihghi", "jh"},  // -108
+    {"ehfgghhhii/difhgihghi", "ei"},  // 250
+    {"ehfgghhhii/fhgfgihghi", "ih"},  // 280
+    {"ehfgghhhii/fhgihghi", "gf"},  // -73
+    {"ehfgghhhii/fhgihghiih", "gf"},  // 328
+    {"ehfgghhhiijj/fhgfgihghi", "gg"},  // 2
+    {"ehfgghhhji/fhgggihgjh", "di"},  // 972
+    {"ehfgghhhji/gggihgjh", "fh"},  // -556
     {"ehfggihfhh/figfggghgj", "ig"},  // 483
     {"ehfggihfhh/figfgggj", "gh"},  // -211
     {"ehfggihfhhig/figfggghgj", "ge"},  // -383
+    {"ehfggihfhhig/fjgghgjfjh", "jg"},  // -111
     {"ehfggihghhjg/figfgggjih", "ij"},  // -234
     {"ehfggihh/fjgghiih", "fh"},  // 20971
     {"ehfggihh/fjggih", "hi"},  // -676
     {"ehfggihhhj/figfggghhk", "fj"},  // 20971
     {"ehfggihhhj/figgghhk", "gf"},  // -836
+    {"ehfggjhhhj/fifjgghiig", "fh"},  // 386
+    {"ehfggjhhhj/fjgghiig", "fi"},  // -170
     {"ehfggjhhii/eigihijj", "fi"},  // -20970
     {"ehfghfhh/figfgggj", "gi"},  // 409
     {"ehfghfhh/figggj", "gf"},  // -289
@@ -615,22 +1729,41 @@ const BookEntry BOOK_ENTRIES[] = {
     {"ehfhgfgihh/ggghhfhj", "fg"},  // -256
     {"ehfhgfgihhhj/fjggghhfik", "fi"},  // -20976
     {"ehfhgfgihhig/fgggghhfhj", "fj"},  // -284
+    {"ehfhgfgihhig/fjggghhjjf", "fe"},  // -108
     {"ehfhgfhghhhi/figgghhfhj", "fe"},  // -165
+    {"ehfhgfhghhhi/ggghhfhjih", "ge"},  // -116
+    {"ehfhgfhghhhj/figgghhfig", "hi"},  // -212
+    {"ehfhgfhghhii/ggghhjigih", "fg"},  // -390
     {"ehfhgfhghhij/ggghhihjih", "gj"},  // -113
     {"ehfhgfhh/fgggghhf", "eg"},  // 490
     {"ehfhgfhh/figgghhf", "eg"},  // 587
+    {"ehfhgfhh/figghf", "gh"},  // -195
     {"ehfhgfhh/ggghhf", "fi"},  // -219
+    {"ehfhgfhhhi/diggghhfhj", "fe"},  // 534
     {"ehfhgfhhhi/fgggghhfhj", "eg"},  // 534
     {"ehfhgfhhhi/fggghfhj", "gh"},  // -404
     {"ehfhgfhhhi/figgghhfhj", "hg"},  // 442
     {"ehfhgfhhhi/figghfhj", "gh"},  // -177
     {"ehfhgfhhhi/ggghhfhj", "fi"},  // -297
+    {"ehfhgfhhhj/figgghhfig", "hg"},  // 356
+    {"ehfhgfhhhj/figghfig", "gh"},  // -168
     {"ehfhgfhhig/ggghgihfih", "gk"},  // 333
     {"ehfhgfhhig/gggihfih", "gh"},  // -113
+    {"ehfhggghhhij/dhfgfihgih", "ff"},  // -128
+    {"ehfhgghhhihk/gihfhghjii", "gh"},  // -179
     {"ehfhgghhhiig/gihfhgihii", "dh"},  // -79
     {"ehfhgghhhjij/gigjhgigii", "gh"},  // -359
+    {"ehfhghhhif/dhfgfihiih", "gi"},  // 304
+    {"ehfhghhhif/fgfihiih", "dh"},  // 19
+    {"ehfhhghhhi/ggghhfhjih", "gf"},  // 262
+    {"ehfhhghhhi/gghfhjih", "gh"},  // -196
+    {"ehfhhghhii/ggghhjigih", "gf"},  // 638
+    {"ehfhhghhii/gggjhjigih", "fg"},  // 20963
+    {"ehfhhghhii/gghjigih", "gj"},  // -235
     {"ehgfghgjhh/gghiifjg", "fh"},  // -20958
     {"ehgfghhfhhig/ffgghgihjf", "di"},  // -307
+    {"ehgfghhfhhig/gggihgihjh", "fh"},  // -352
+    {"ehgfghhhhjig/gggihgihjh", "fg"},  // -75
     {"ehgfgihhhiig/fjgehgihii", "fg"},  // -311
     {"ehgfgjhh/fggghgji", "eg"},  // 20965
     {"ehgfgjhh/gghgji", "fg"},  // -261
@@ -639,101 +1772,370 @@ const BookEntry BOOK_ENTRIES[] = {
     {"ehgfhhhi/figghfhj", "fh"},  // 390
     {"ehgfhhhi/ggghhfhj", "fh"},  // 452
     {"ehgfhhhi/gghfhj", "fi"},  // -278
+    {"ehggghhhihij/fgfigfhgjh", "fh"},  // -146
+    {"ehggghhhij/fgfhfigfhg", "ff"},  // 373
+    {"ehggghhhij/fgfigfhg", "ih"},  // -177
+    {"ehggghhhij/fgfigfhgih", "fe"},  // 407
+    {"ehgghghhhiij/gihfhjihjk", "ff"},  // -7
     {"ehgghhhjii/fffhgiijjh", "fg"},  // 398
     {"ehgghhhjii/ffgihfijjh", "gh"},  // 20967
     {"ehgghhhjii/ffgiijjh", "fh"},  // -221
+    {"ehgghhifijjh/hfhjihiijg", "fg"},  // -40
+    {"ehgghhihijji/eghghiigjj", "gh"},  // -696
+    {"ehgghhihji/eghghiigjj", "ij"},  // 738
+    {"ehgghhihji/fhhghiigjj", "eg"},  // 561
+    {"ehgghhihji/ghhghiigjj", "fg"},  // 766
+    {"ehgghhihji/hghiigjj", "fh"},  // -432
     {"ehgghhii/egghigjj", "fi"},  // 20967
     {"ehgghhii/fhghigjj", "hi"},  // 20969
     {"ehgghhii/fighigjj", "hg"},  // 20963
     {"ehgghhii/ghigjj", "fi"},  // -443
     {"ehghhfhhhiig/gggihgifjh", "fh"},  // -144
+    {"ehghhfhhhjig/fhgggiihjh", "hg"},  // -124
+    {"ehghhfhhig/fhgggiihjh", "eg"},  // 315
+    {"ehghhfhhig/gggihgihjh", "gf"},  // 478
+    {"ehghhfhhig/gggiihjh", "fh"},  // -355
+    {"ehghhfhhii/fhgggihijh", "eg"},  // 431
+    {"ehghhfhhii/gggihiihjh", "gj"},  // 292
+    {"ehghhfhhii/gggihijh", "ih"},  // -229
+    {"ehghhfhhiijg/gggihiihjh", "eg"},  // -121
     {"ehghhfhhjgji/gghehiihjh", "if"},  // -75
     {"ehghhghhiijh/gghjigihji", "fh"},  // -99
+    {"fffgfhgfgjhh/ggghgihfig", "fi"},  // 55
+    {"fffgfhgfhghh/efggghhiig", "fe"},  // -94
+    {"fffgfhgfhh/effegggihg", "if"},  // 203
+    {"fffgfhgfhh/efggghig", "fe"},  // -20966
+    {"fffgfhgfhh/efgggihg", "fe"},  // -22
+    {"fffgfhgfhh/fefigghfig", "df"},  // 817
+    {"fffgfhgfhh/figghfig", "fe"},  // -152
+    {"fffgfhgfhh/figghgig", "fd"},  // -20968
+    {"fffgfhgfhhhi/figggihfih", "eh"},  // -3
+    {"fffgfhgfhhif/effegggihg", "ei"},  // 38
+    {"fffgfhghhh/ehfigggihf", "dg"},  // 248
+    {"fffgfhghhh/figggihf", "eh"},  // -34
+    {"fffgfhghhhhi/ehfigggihf", "ij"},  // -37
+    {"fffgfhghhhih/ehgihghijh", "fi"},  // -84
+    {"fffgfhgihghh/geggghhiig", "fi"},  // -193
+    {"fffgfhgihh/feggghig", "eg"},  // -20968
     {"fffgfhgihhif/egfjggghhg", "fe"},  // -237
     {"fffgfhgihhih/fjghgjhiii", "fe"},  // -20962
+    {"fffgfhgjhh/figgghgihf", "ge"},  // 98
+    {"fffgfhgjhh/figggihf", "gh"},  // -18
+    {"fffgfhgjhh/figggihfhi", "ii"},  // 106
+    {"fffgfhgjhhif/figgghgihf", "fk"},  // 415
+    {"fffgfhgjhhii/figggihfhi", "ge"},  // 25
     {"fffgfhgjhhii/gghiifigih", "fi"},  // 1664
     {"fffgfhhghhhi/feghgiihii", "hf"},  // -316
+    {"fffgfhhh/feggghig", "gi"},  // 515
+    {"fffgfhhh/figggihf", "gj"},  // 236
+    {"fffgfhhh/ggghig", "fe"},  // 32
+    {"fffgfhhh/gggihf", "fi"},  // 74
     {"fffgfhhhhi/feghgiihii", "hg"},  // 529
     {"fffgfhhhhi/ghgiihii", "fe"},  // -306
+    {"fffgfhhhhjji/ghhghiiijh", "fi"},  // 334
+    {"fffgfigfhh/dhehfhghhi", "ch"},  // 489
+    {"fffgfigfhh/efehfhghhi", "eg"},  // 369
+    {"fffgfigfhh/effhggghhg", "ei"},  // 476
+    {"fffgfigfhh/egehfhghhi", "df"},  // 441
+    {"fffgfigfhh/ehfhggghhg", "ei"},  // 366
+    {"fffgfigfhh/ehfhghhi", "eg"},  // -177
+    {"fffgfigfhh/feggghheig", "ge"},  // 594
+    {"fffgfigfhh/feghheig", "gg"},  // -255
+    {"fffgfigfhh/fhggghhfhg", "ei"},  // 465
+    {"fffgfigfhh/fhggghhg", "eh"},  // -197
+    {"fffgfigghh/eeeifhghhg", "eh"},  // 572
+    {"fffgfigghh/eifhghhg", "ee"},  // -668
     {"fffgfigghhhi/eeghgihfih", "fh"},  // -446
+    {"fffgfighhhhj/eggggihghi", "fh"},  // 45
+    {"fffgfihh/eifhghhg", "gg"},  // 594
+    {"fffgfihh/eighhg", "fh"},  // -488
+    {"fffgfihh/fhggghhg", "ei"},  // 389
+    {"fffgfihh/fjghhg", "fe"},  // -20972
+    {"fffgfihh/ggghhg", "fh"},  // -188
+    {"fffggfghhhjg/fegghgigih", "ie"},  // 134
+    {"fffggfhh/efehgihg", "if"},  // 546
+    {"fffggfhh/effeghhg", "ig"},  // 20965
+    {"fffggfhh/efghhg", "fe"},  // -468
+    {"fffggfhh/ehgihg", "ef"},  // -314
     {"fffggfhh/fhggghhg", "ei"},  // 566
     {"fffggfhh/ggghhg", "hf"},  // -333
+    {"fffggfhhhi/effhgihgih", "he"},  // 401
+    {"fffggfhhhi/efgihgih", "fh"},  // -261
     {"fffggfhhhi/ggghgihfih", "eh"},  // 447
     {"fffggfhhhi/ggghgiih", "hf"},  // -200
     {"fffggggihhih/fighhiigii", "eg"},  // -467
     {"fffggghfhhih/fefighigii", "hg"},  // -1221
+    {"fffggghghhji/gfghhfifii", "eg"},  // -205
+    {"fffggghh/egghhfii", "eh"},  // 696
+    {"fffggghh/egghii", "hf"},  // -416
+    {"fffggghh/fhghhgii", "gf"},  // 20973
+    {"fffggghh/ghhgii", "fh"},  // -395
     {"fffggghhhi/eeghgihfih", "fi"},  // 650
     {"fffggghhhi/ghgihfih", "ee"},  // -492
     {"fffggghhifih/fighhgigii", "ee"},  // -1086
+    {"fffggghhigji/eggihiihjh", "ee"},  // -356
+    {"fffggghhigji/gihghiihjh", "ee"},  // -206
     {"fffggghhih/fefighigii", "hf"},  // 661
     {"fffggghhih/fighhgigii", "if"},  // 643
     {"fffggghhih/fighhiigii", "gi"},  // 848
     {"fffggghhih/fighigii", "fe"},  // -509
+    {"fffggghhih/ghhiigii", "ki"},  // -246
+    {"fffggghhih/ghhiigiiji", "ki"},  // 476
+    {"fffggghhih/ghhiigiiki", "ji"},  // 598
     {"fffggghhihji/eeghhiigjj", "hg"},  // -352
     {"fffggghhihji/ghhghiigii", "fi"},  // -131
+    {"fffggghhihji/ghhiigiiki", "jh"},  // -49
+    {"fffgghhfhh/efegfhgghg", "eh"},  // 16
+    {"fffgghhfhh/effegggihg", "eh"},  // 108
+    {"fffgghhfhh/effhgghgig", "ji"},  // 166
+    {"fffgghhfhh/egehfhgghg", "ei"},  // -32
+    {"fffgghhfhh/egfhgghg", "eh"},  // 169
+    {"fffgghhfhh/eggfgggihg", "ih"},  // 338
+    {"fffgghhfhh/fefhgegfgg", "he"},  // 132
+    {"fffgghhfhh/fegfgggihg", "ih"},  // 210
+    {"fffgghhfhh/fegggihg", "ef"},  // 83
+    {"fffgghhfhh/fegggihgih", "gf"},  // 397
+    {"fffgghhfhh/fhgdgegfgg", "gc"},  // 165
+    {"fffgghhfhh/fhgegfgg", "gd"},  // 94
+    {"fffgghhfhh/fhgegfgghi", "gd"},  // 98
+    {"fffgghhfhh/fhgfgggihg", "fe"},  // 228
+    {"fffgghhfhh/fhgghghiig", "jg"},  // 295
+    {"fffgghhfhh/fhgghgig", "ih"},  // -32
+    {"fffgghhfhh/fhgghgigih", "jg"},  // 301
+    {"fffgghhfhh/gfgggihg", "fe"},  // -50
+    {"fffgghhfhhhj/eggfgggihg", "ih"},  // -126
+    {"fffgghhfhhih/effegggihg", "jh"},  // 70
+    {"fffgghhfhhih/effhgghgig", "eh"},  // 89
+    {"fffgghhfhhih/eggfgggihg", "fh"},  // -73
+    {"fffgghhfhhih/fegfgggihg", "ed"},  // -2
+    {"fffgghhfhhih/fhgegfgghi", "jh"},  // 192
+    {"fffgghhfhhih/fhgfgggihg", "jh"},  // 28
+    {"fffgghhfhhih/fhgfgghgig", "hi"},  // 57
+    {"fffgghhfhhih/fhgggihgig", "jh"},  // 21
+    {"fffgghhfhhih/fhggheifig", "hi"},  // -10
+    {"fffgghhfhhih/fhgghghiig", "gf"},  // 82
+    {"fffgghhfhhij/eggfgggihg", "hi"},  // 28
+    {"fffgghhfhhjg/effhgghgig", "eg"},  // 79
+    {"fffgghhfhhjg/egfhgghgig", "ef"},  // 129
+    {"fffgghhfhhjg/fhgfggheig", "hi"},  // -22
+    {"fffgghhfhhjg/fhgfgghgig", "ji"},  // 103
+    {"fffgghhfhhjg/fhgggihgig", "eg"},  // -44
+    {"fffgghhfhhjg/fhgghghiig", "if"},  // 67
+    {"fffgghhfhhjg/fhgghgifig", "ih"},  // -12
+    {"fffgghhfhhjg/fhgghgigih", "if"},  // 13
+    {"fffgghhfhhji/effhgghgig", "eg"},  // 351
     {"fffgghhh/efgegfgg", "gd"},  // 165
     {"fffgghhh/fhgegfgg", "hi"},  // 218
+    {"fffgghhh/fhgghgig", "ef"},  // 214
     {"fffgghhh/figihg", "hi"},  // -20964
     {"fffgghhh/gegfgg", "ef"},  // 49
+    {"fffgghhh/gghghiig", "jg"},  // 215
+    {"fffgghhh/gghgig", "hi"},  // 72
     {"fffgghhhhi/fhgdgegfgg", "gc"},  // 154
     {"fffgghhhhi/fhgegfgg", "ij"},  // 46
     {"fffgghhhhi/fhgegfggij", "ei"},  // 223
+    {"fffgghhhhihj/egfhgggihg", "ij"},  // 87
     {"fffgghhhhiig/fhgfggihjf", "ij"},  // -64
+    {"fffgghhhhj/dfeggggihg", "ce"},  // 349
+    {"fffgghhhhj/egfhgggihg", "ef"},  // 129
+    {"fffgghhhhj/eggggihg", "fh"},  // -37
+    {"fffgghhhhjij/egfhgggihg", "hi"},  // 67
     {"fffgghhhig/fhgfggihjf", "hi"},  // 301
     {"fffgghhhig/gfggihjf", "fh"},  // -77
+    {"fffgghhhih/fhgghghiig", "hf"},  // 118
+    {"fffgghhhih/gghghiig", "fh"},  // 30
+    {"fffgghhhihii/figggihghi", "jh"},  // -584
+    {"fffgghhhii/figggihghi", "ih"},  // 564
+    {"fffgghhhii/figihghi", "gg"},  // -466
+    {"fffgghhhiijg/gihfhghiih", "gg"},  // -379
+    {"fffgghhhjg/effhgghgig", "hf"},  // 196
+    {"fffgghhhjg/fegghgigih", "gf"},  // 59
+    {"fffgghhhjg/fhgghghiig", "hf"},  // 220
+    {"fffgghhhjg/fhgghgig", "ef"},  // 104
+    {"fffgghhhjg/gghghiig", "ii"},  // -1
+    {"fffgghhhjg/gghghiigii", "eh"},  // 226
+    {"fffgghhhjg/gghgieigih", "if"},  // -20956
+    {"fffgghhhjg/gghgigih", "fe"},  // 213
+    {"fffgghhhjgji/gghghiigii", "jh"},  // -6
+    {"fffggihfhghh/fefiggghig", "he"},  // -58
+    {"fffggihfhghh/feggghieig", "he"},  // -162
+    {"fffggihfhghh/gfggghhiig", "he"},  // -70
+    {"fffggihfhh/fefiggghig", "if"},  // 234
+    {"fffggihfhh/fegeggghig", "gd"},  // 193
+    {"fffggihfhh/feggghieig", "hg"},  // 246
+    {"fffggihfhh/feggghig", "fi"},  // 21
     {"fffggihfhh/fhgfggig", "jg"},  // 239
     {"fffggihfhh/fhgfggigjg", "ih"},  // -180
+    {"fffggihfhhif/fefiggghig", "gf"},  // -12
+    {"fffggihfhhif/feggghieig", "gf"},  // -22
     {"fffggihfhhih/fhgfggigjg", "he"},  // 387
+    {"fffggihghh/fhggghhiig", "ie"},  // 310
+    {"fffggihghh/geggghhiig", "fh"},  // 314
+    {"fffggihghh/ggghhiig", "fh"},  // -83
+    {"fffggihghhif/ggghhiigih", "he"},  // -120
     {"fffggihh/fhgfgg", "hg"},  // 303
     {"fffggihh/fhgfgghg", "ig"},  // 25
     {"fffggihh/fhgfggig", "hf"},  // -6
     {"fffggihh/fhggghhi", "fj"},  // 20967
     {"fffggihh/ggghhi", "fh"},  // -507
+    {"fffggihhifjg/ghhehgigji", "fe"},  // -251
     {"fffggihhig/fhgfgghg", "jf"},  // 329
     {"fffggihhig/fhgfgghgjf", "fe"},  // -94
+    {"fffggihhihjg/gghghiigjh", "fh"},  // -162
     {"fffggjhhii/gghiifigih", "fh"},  // -307
     {"fffggjhhii/gghiigih", "if"},  // 382
+    {"fffghfhghh/fhggheifig", "ef"},  // 261
+    {"fffghfhghh/fhggifig", "he"},  // -25
+    {"fffghfhghh/gfggghhiig", "gi"},  // 258
+    {"fffghfhghh/ggghhehiig", "ge"},  // 193
+    {"fffghfhghh/ggghheifig", "fe"},  // 344
+    {"fffghfhghh/ggghheigjg", "fe"},  // 326
+    {"fffghfhghh/ggghhiig", "he"},  // 32
+    {"fffghfhghh/ggghifig", "he"},  // -221
+    {"fffghfhghh/ggghigjg", "he"},  // -177
+    {"fffghfhghh/ghhehiig", "gg"},  // -36
+    {"fffghfhghhif/ggghhehiig", "gf"},  // -35
+    {"fffghfhghhih/fhggghifig", "he"},  // -88
+    {"fffghfhghhih/fhggheifig", "gf"},  // -14
+    {"fffghfhh/feggghig", "gf"},  // 278
+    {"fffghfhh/fegggihg", "gf"},  // 349
     {"fffghfhh/fhgegfgg", "gd"},  // 44
     {"fffghfhh/fhgfgg", "ge"},  // 151
+    {"fffghfhh/fhgggiif", "ge"},  // 493
+    {"fffghfhh/fhgghgig", "jg"},  // 231
+    {"fffghfhh/fhggifig", "ih"},  // 228
+    {"fffghfhh/fhggig", "hg"},  // 42
+    {"fffghfhh/gfgggihg", "gh"},  // 269
+    {"fffghfhh/gfgggiif", "ge"},  // 20965
+    {"fffghfhh/ggghgiif", "gf"},  // 534
+    {"fffghfhh/ggghifig", "fe"},  // 304
+    {"fffghfhh/ggghig", "fe"},  // -58
+    {"fffghfhh/ggghigjg", "hg"},  // 341
+    {"fffghfhh/gggihg", "fe"},  // -66
+    {"fffghfhh/gggiif", "gh"},  // -311
+    {"fffghfhhhjih/fhgggihgig", "gh"},  // 20975
+    {"fffghfhhih/fhgfgghgig", "jg"},  // 77
+    {"fffghfhhih/fhggghifig", "hg"},  // 268
+    {"fffghfhhih/fhgggihgig", "jg"},  // 207
+    {"fffghfhhih/fhggheifig", "gh"},  // 200
+    {"fffghfhhih/fhgghgig", "gi"},  // 82
+    {"fffghfhhih/fhgghiifig", "ef"},  // 278
+    {"fffghfhhih/fhggifig", "he"},  // -9
+    {"fffghfhhihjg/fhgfgghgig", "gi"},  // 153
+    {"fffghfhhihjg/fhgggihgig", "gf"},  // 93
+    {"fffghfhhihjg/fhggheifig", "gh"},  // 12
+    {"fffghfhhihjg/fhgghgifig", "hi"},  // -22
+    {"fffghfhhjg/fhgfgghgig", "ge"},  // 171
+    {"fffghfhhjg/fhgggihgig", "gh"},  // 248
+    {"fffghfhhjg/fhgghgifig", "ih"},  // 190
+    {"fffghfhhjg/fhgghgig", "if"},  // 16
+    {"fffghh/feggig", "gh"},  // 20969
+    {"fffghh/feghhg", "gf"},  // 591
     {"fffghh/fhgfgg", "ge"},  // 189
     {"fffghh/fhgghg", "ei"},  // 294
+    {"fffghh/fhggig", "ie"},  // 236
+    {"fffghh/fighhg", "if"},  // 1164
     {"fffghh/figihg", "gh"},  // 696
     {"fffghh/gegfgg", "gh"},  // 199
     {"fffghh/gfgg", "ge"},  // 43
+    {"fffghh/ggghhg", "gf"},  // 437
+    {"fffghh/gggihg", "gf"},  // 20971
     {"fffghh/gghg", "fh"},  // -58
+    {"fffghh/ggig", "fh"},  // -60
+    {"fffghh/ghhg", "gg"},  // -188
     {"fffghh/gihg", "fi"},  // -280
+    {"fffghhhi/efgihgih", "fe"},  // 426
     {"fffghhhi/ggghgiih", "gf"},  // 306
     {"fffghhhi/ghgihfih", "gg"},  // 754
     {"fffghhhi/ghgiih", "gg"},  // -229
     {"fffghhhi/ghgiihii", "fh"},  // 473
+    {"fffghhhi/gihgih", "ef"},  // -128
+    {"fffghhif/fighhg", "ej"},  // -20964
+    {"fffhfigggjhh/eighgihjii", "fg"},  // 3
     {"fffhfigghh/fgghgihiii", "ij"},  // 264
     {"fffhfigghh/ghgihiii", "fg"},  // -126
     {"fffhfigghhih/eighhgigii", "fg"},  // -294
+    {"fffhfigghhij/eighgjigii", "fg"},  // -241
     {"fffhfigghhij/fgghgihiii", "gf"},  // -103
+    {"fffhfighhfhh/fggggihiii", "eh"},  // 113
+    {"fffhfighhh/fggihiihii", "ji"},  // 219
+    {"fffhfighhh/fggihiii", "ih"},  // 34
+    {"fffhfighhhji/fggigjhiii", "ih"},  // 43
+    {"fffhfighhhji/fggihiihii", "ej"},  // 129
     {"fffhfigjhhjh/ghgihihjii", "fg"},  // 24
+    {"fffhfihfhh/fggggihiii", "gh"},  // 131
+    {"fffhfihfhh/fggihiii", "gg"},  // 51
     {"fffhfihh/ehgihg", "fj"},  // -20964
+    {"fffhfihh/fggihiii", "hf"},  // 104
+    {"fffhfihh/gihiii", "fg"},  // 93
     {"fffhfihhhiij/gihjihiiji", "fg"},  // 261
     {"fffhfihhigjg/gggihiihji", "ki"},  // 116
     {"fffhfihhij/fggihjihii", "eh"},  // 214
     {"fffhfihhij/gihjihii", "fg"},  // 42
+    {"fffhfihhji/fggigjhiii", "gh"},  // 126
+    {"fffhggghhfhh/eeehgihgih", "ei"},  // 122
+    {"fffhggghhh/eeehgihgih", "hf"},  // 164
+    {"fffhggghhh/ehgihgih", "ee"},  // 77
+    {"fffhggghhhji/eeehgihgih", "fe"},  // 11
     {"fffhgggihhih/egghhiigjh", "ee"},  // -182
+    {"fffhgggjhh/eefeghgihf", "hj"},  // 20967
+    {"fffhgggjhh/eefgghgihf", "hi"},  // 488
+    {"fffhgggjhh/eefjghgihf", "ih"},  // 20965
+    {"fffhgggjhh/eeghgihf", "fe"},  // -293
+    {"fffhgggjhh/eighgihj", "ii"},  // -145
+    {"fffhgggjhh/eighgihjii", "fi"},  // 215
+    {"fffhgggjhhhi/eefgghgihf", "hk"},  // -499
+    {"fffhgggjhhhi/eefighgihf", "hg"},  // -465
+    {"fffhgggjhhhi/eeghgihfhk", "fj"},  // -246
+    {"fffhgggjhhhi/eighgihjii", "hg"},  // -158
+    {"fffhgggjhhij/eefgghgihf", "hj"},  // -218
+    {"fffhgghghhhi/eefighgihf", "ih"},  // -309
+    {"fffhgghh/eeghgihf", "gj"},  // 397
     {"fffhgghh/eighgiii", "hi"},  // 1338
     {"fffhgghh/eighhgii", "fi"},  // 20973
     {"fffhgghh/eighii", "hg"},  // -339
+    {"fffhgghh/eigiii", "gh"},  // -311
+    {"fffhgghh/ghgihf", "ee"},  // -154
     {"fffhgghh/ghgihg", "ee"},  // -20954
     {"fffhgghh/ghgihiii", "fi"},  // 294
     {"fffhgghh/ghgiii", "hi"},  // -86
+    {"fffhgghhhi/eefighgihf", "hg"},  // 479
+    {"fffhgghhhi/eeghgigjhf", "gk"},  // 678
+    {"fffhgghhhi/eeghgihf", "hk"},  // -239
+    {"fffhgghhhi/eeghgihfhk", "gj"},  // 397
     {"fffhgghhhi/eighgihgii", "if"},  // 20967
     {"fffhgghhhi/eighgiii", "hg"},  // -878
     {"fffhgghhhi/fgghgiifii", "eh"},  // 552
     {"fffhgghhhi/fgghgiii", "if"},  // -299
+    {"fffhgghhhi/gihfhgii", "gh"},  // -20968
+    {"fffhgghhhiij/eeghgihjih", "he"},  // -103
+    {"fffhgghhhiij/ghgihghjih", "ee"},  // -477
+    {"fffhgghhhiij/ghgihjihii", "gk"},  // -158
+    {"fffhgghhigji/fggihiihjh", "ee"},  // -298
+    {"fffhgghhihji/eehghiigjh", "hf"},  // -207
+    {"fffhgghhihji/hghiigiijh", "kg"},  // -34
+    {"fffhghhghh/ehfggggihf", "di"},  // 166
+    {"fffhghhghh/fggggihf", "eh"},  // 83
+    {"fffhghhh/ehgihgih", "gf"},  // 218
+    {"fffhghhh/gggihgih", "gf"},  // 214
+    {"fffhghhh/gihgih", "eh"},  // 10
+    {"fffhghhhhjji/eghghiiijh", "eh"},  // -364
     {"fffhghhhig/fggfggihjf", "eh"},  // 190
     {"fffhghhhig/fggfggjf", "ih"},  // -19
+    {"fffhghhhijjh/gigkhjihii", "hi"},  // -25
     {"fffhgigjhghh/eggfgghiig", "eh"},  // -2
     {"fffhgihghh/eggfgghiig", "gj"},  // 244
     {"fffhgihghh/eggfggig", "hi"},  // -33
+    {"fffhgihghh/egggghhf", "hi"},  // -191
+    {"fffhgihghh/egggghhfhi", "ij"},  // 561
+    {"fffhgihghh/geggghhf", "ig"},  // 31
+    {"fffhgihghh/geggghhfig", "fd"},  // -11
+    {"fffhgihghh/ggghhfig", "ge"},  // -2
+    {"fffhgihghhhj/ggghhiigih", "eg"},  // -22
+    {"fffhgihghhij/egggghhfhi", "ig"},  // -262
     {"fffhgihghhij/ggghgkhihj", "ge"},  // -287
     {"fffhgihh/eggfggig", "hg"},  // 209
+    {"fffhgihh/egggghhf", "hg"},  // 336
     {"fffhgihh/fifjghhg", "if"},  // 619
     {"fffhgihh/fjgfgg", "hj"},  // 16
     {"fffhgihh/fjgfgghj", "ej"},  // 188
@@ -741,7 +2143,10 @@ const BookEntry BOOK_ENTRIES[] = {
     {"fffhgihh/fjghhg", "ii"},  // -406
     {"fffhgihh/fjghhgii", "ee"},  // 713
     {"fffhgihh/gfggig", "eg"},  // -75
+    {"fffhgihh/ggghhf", "eg"},  // -134
     {"fffhgihhhjih/fjghgjhiii", "eg"},  // -384
+    {"fffhgihhhjij/fjhiihiiji", "eg"},  // 230
+    {"fffhgihhhjji/ghhghiiijh", "eg"},  // -73
     {"fffhgihhif/egfjggghhg", "fg"},  // 276
     {"fffhgihhif/ejfifjghhg", "dk"},  // 630
     {"fffhgihhif/fifjggghhg", "ig"},  // 20967
@@ -749,33 +2154,105 @@ const BookEntry BOOK_ENTRIES[] = {
     {"fffhgihhif/fifjghhghj", "ej"},  // 842
     {"fffhgihhif/fjggghhg", "eg"},  // -38
     {"fffhgihhifig/egfjggghhg", "fg"},  // -65
+    {"fffhgihhifjg/gfghhgigkh", "gg"},  // -500
     {"fffhgihhih/fjghgjhiii", "hj"},  // 762
     {"fffhgihhih/fjgjhiii", "gh"},  // -604
     {"fffhgjhfhhjh/ghgihjihii", "ig"},  // 133
+    {"fffhgjhghh/ehfggggihf", "gf"},  // 144
+    {"fffhgjhghh/fggggihf", "eh"},  // 130
+    {"fffhgjhghh/geggghgihf", "gf"},  // 67
+    {"fffhgjhghh/ggghgihf", "ge"},  // 194
+    {"fffhgjhghhij/ehfggggihf", "gf"},  // 173
     {"fffhgjhh/ghgihjii", "jh"},  // 167
     {"fffhgjhh/ghgiii", "hj"},  // 142
+    {"fffhgjhhhi/ghgigkhjii", "fl"},  // 79
+    {"fffhgjhhhi/ghgigkii", "hj"},  // 16
+    {"fffhgjhhhiig/eeghgihjih", "hf"},  // -14
+    {"fffhgjhhhiig/ggghgihjih", "he"},  // -39
+    {"fffhgjhhhiig/ghgihfhjih", "ii"},  // -114
     {"fffhgjhhhiih/fkgfghgihg", "if"},  // -70
     {"fffhgjhhigjh/ghgihjihii", "hf"},  // 312
     {"fffhgjhhjh/ghgihihjii", "fi"},  // 14
     {"fffhgjhhjh/ghgihjihii", "hf"},  // 67
     {"fffhgjhhjh/ghgihjii", "hi"},  // 107
+    {"fffhhghh/egfggghf", "ef"},  // 120
+    {"fffhhghh/fggggihf", "gj"},  // 203
+    {"fffhhghh/fggghf", "gi"},  // 100
+    {"fffhhghh/geggghhf", "gi"},  // 130
+    {"fffhhghh/ggghgihf", "gf"},  // 105
+    {"fffhhghh/ggghhf", "gi"},  // 2
+    {"fffhhghhhi/fggihfhjih", "eh"},  // 222
+    {"fffhhghhhi/gihfhjih", "fg"},  // -29
+    {"fffhhghhifjh/gegghfigih", "fd"},  // -29
+    {"fffhhh/fggghf", "eg"},  // 347
+    {"fffhhh/fgggig", "eg"},  // 430
     {"fffhhh/fggiii", "hi"},  // 373
+    {"fffhhh/figgig", "gf"},  // 529
+    {"fffhhh/ggghhf", "gi"},  // 316
+    {"fffhhh/ggghig", "fg"},  // 299
+    {"fffhhh/gggihf", "fg"},  // 283
+    {"fffhhh/gggihg", "gf"},  // 283
+    {"fffhhh/gghf", "fg"},  // -120
+    {"fffhhh/ggig", "gh"},  // -80
     {"fffhhh/ghgiii", "gg"},  // 221
+    {"fffhhh/gihg", "gg"},  // -78
+    {"fffhhh/gihiii", "fi"},  // 231
+    {"fffhhh/giihii", "hi"},  // 312
     {"fffhhh/giii", "gh"},  // 18
+    {"fffhhhhi/fegiihii", "hg"},  // 20971
     {"fffhhhhi/fgghgiii", "gg"},  // 317
     {"fffhhhhi/fggiii", "gh"},  // -75
+    {"fffhhhhi/ghgigkii", "gj"},  // 194
+    {"fffhhhhi/ghgiii", "gk"},  // 84
+    {"fffhhhhi/giihii", "ij"},  // -227
+    {"fffhhhhi/giihiiij", "ig"},  // 642
+    {"fffhhhhihjig/gigjihiiij", "hg"},  // -465
+    {"fffhhhhiig/gigjihiiij", "hj"},  // 662
+    {"fffhhhhiig/giihiiij", "gj"},  // -413
     {"fffhhhhjiijh/ghgihijjkg", "ee"},  // -157
+    {"fffhhhhjijji/ghhghiiijh", "fi"},  // -26
+    {"fffhhhhjji/eghghiiijh", "gh"},  // 498
+    {"fffhhhhjji/ghhghiiijh", "ij"},  // 200
+    {"fffhhhhjji/hghiiijh", "gh"},  // -56
     {"fffhhhig/fggfggjf", "gh"},  // 261
     {"fffhhhig/gfggghjf", "ge"},  // 166
     {"fffhhhig/gfggjf", "gh"},  // -3
     {"fffhhhii/eighgijj", "hf"},  // 20973
     {"fffhhhii/eighjj", "gi"},  // -629
+    {"fffhhhijjh/gigkhjihii", "gh"},  // 177
+    {"fffhhhijjh/gihjihii", "gk"},  // 146
+    {"fffigghh/efghhgii", "ee"},  // 20963
     {"fffigghh/fgghhgii", "ef"},  // 20969
+    {"fffigghh/ghgiii", "fg"},  // -20970
     {"fffigghh/ghhgii", "fg"},  // -738
     {"fffigghhhiij/ghgigkhjih", "ii"},  // -65
+    {"fffigghhhjig/fhgihiijjh", "ii"},  // -202
+    {"fffigghhihji/ghhghihjig", "ee"},  // -370
+    {"fffigghhijji/ghhihkiijg", "eg"},  // -359
+    {"fffighhghhhj/egfhgggihi", "if"},  // 100
+    {"fffighhghhhj/eggggihiih", "ej"},  // -106
+    {"fffighhh/eggggihi", "df"},  // 606
+    {"fffighhh/ehgggihi", "eg"},  // 604
+    {"fffighhh/fhgggihi", "eg"},  // 373
+    {"fffighhh/gggihi", "fh"},  // -230
+    {"fffighhhhj/egfhgggihi", "hf"},  // 134
+    {"fffighhhhj/eggggihghi", "fg"},  // 189
+    {"fffighhhhj/eggggihi", "hg"},  // 51
+    {"fffighhhhj/eggggihiih", "eh"},  // 284
+    {"fffighhhhjih/eggggihijh", "eh"},  // -137
     {"fffighhhif/gfhghiigii", "ih"},  // -313
     {"fffighhhif/gfhiigii", "hg"},  // 441
     {"fffighhhifih/gfhghiigii", "fh"},  // 490
+    {"fffigihhiijg/ghhghiigih", "gg"},  // -273
+    {"fffigjhhhiig/ehghgihgij", "fh"},  // -177
+    {"fffigjhhhiig/fgghgihghk", "ih"},  // -177
+    {"fffigjhhhiig/fgghgihgij", "eh"},  // -419
+    {"fffigjhhig/ehghgihgij", "hi"},  // 307
+    {"fffigjhhig/fgghgihghk", "hf"},  // 372
+    {"fffigjhhig/fgghgihgij", "hi"},  // 581
+    {"fffigjhhig/fhghgihgij", "eg"},  // 461
+    {"fffigjhhig/ghgihghk", "fg"},  // -161
+    {"fffigjhhig/ghgihgij", "eh"},  // -201
     {"fffigjhhij/ggghgihihk", "ge"},  // 609
     {"fffigjhhij/ghgihihk", "gg"},  // -315
     {"fffigjhhij/gihgihiiji", "kj"},  // 29
@@ -802,8 +2279,16 @@ const BookEntry BOOK_ENTRIES[] = {
     {"fffihhji/gihiii", "gj"},  // 71
     {"fffihhji/gihiiijh", "hj"},  // 332
     {"ffggghgihhij/fgfhfihgii", "fj"},  // -441
+    {"ffggghhhhiij/gihgifihii", "fg"},  // -181
+    {"ffggghhhhiji/fgfhgfhgih", "ii"},  // 244
+    {"ffggghhhihij/fgfhfigfhg", "ii"},  // -25
+    {"ffggghhhihij/fgfigfhgii", "fh"},  // -87
+    {"ffggghhhihij/fgfigfhgjh", "ii"},  // -167
+    {"ffggghhhihji/fhhiigjhkj", "ee"},  // -238
     {"ffggghhhij/fgfhfihg", "ii"},  // -224
     {"ffggghhhij/fgfhfihgii", "gi"},  // 524
+    {"ffggghhhij/fgfigfhg", "ii"},  // -147
+    {"ffggghhhij/fgfigfhgii", "eh"},  // 402
     {"ffgggjhhhi/eeghgihf", "hk"},  // -491
     {"ffgggjhhhi/eeghgihfhj", "ih"},  // 725
     {"ffgggjhhhi/eeghgihfhk", "eg"},  // 1104
@@ -819,31 +2304,73 @@ const BookEntry BOOK_ENTRIES[] = {
     {"ffgghhhi/ghgihg", "ii"},  // -362
     {"ffgghhhi/ghgihgii", "fe"},  // 921
     {"ffgghhhi/ghgiih", "ee"},  // -414
+    {"ffgghhhi/gihgihii", "gf"},  // 441
     {"ffgghhhihj/eeghgihfhk", "ih"},  // 517
     {"ffgghhhihj/ghgihfhk", "ee"},  // -184
     {"ffgghhhihjih/eeghgihfhk", "jg"},  // -267
     {"ffgghhhihjij/gihghkihii", "gh"},  // -234
     {"ffgghhhiij/eefhgihg", "jj"},  // -255
     {"ffgghhhiij/eefhgihgjj", "kh"},  // 615
+    {"ffgghhhiij/eeghgihjih", "fh"},  // 382
     {"ffgghhhiij/eegihgihjj", "gf"},  // 506
+    {"ffgghhhiij/ghgihjih", "ii"},  // -59
+    {"ffgghhhiij/ghgihjihii", "fh"},  // 357
     {"ffgghhhiij/ghhfhjih", "ii"},  // -196
     {"ffgghhhiij/ghhfhjihii", "fe"},  // 1044
     {"ffgghhhiij/ghhjihji", "ee"},  // -20954
+    {"ffgghhhiij/gihgifihii", "gh"},  // 410
+    {"ffgghhhiij/gihgihii", "if"},  // -98
     {"ffgghhhiij/gihgihjj", "ee"},  // -360
+    {"ffgghhhiijji/ghgiihjjkh", "ee"},  // -547
+    {"ffgghhhiijji/gihghkihii", "if"},  // -203
     {"ffgghhii/eehiihjj", "gh"},  // 20963
     {"ffgghhii/hiihjj", "ee"},  // -259
     {"ffghgihghhih/fgfjgfgghi", "fh"},  // -116
     {"ffghgjhhii/gghghiihij", "ji"},  // 174
     {"ffghgjhhii/gghiihij", "hg"},  // 46
     {"ffghgjhhiiji/gghghiihij", "jg"},  // 101
+    {"ffghhghhhj/egfhgggi", "hi"},  // -32
+    {"ffghhghhhj/egfhgggihf", "ei"},  // 294
+    {"ffghhghhhj/egfhgggihi", "ei"},  // 214
+    {"ffghhh/eggggi", "df"},  // 355
+    {"ffghhh/fhgggi", "eg"},  // 341
+    {"ffghhh/fhgghg", "ig"},  // 284
     {"ffghhh/fhgihg", "eg"},  // 428
+    {"ffghhh/gggi", "fh"},  // -191
+    {"ffghhh/gggihi", "fi"},  // 431
+    {"ffghhh/gghgig", "fg"},  // 182
     {"ffghhh/gihg", "fh"},  // -140
+    {"ffghhhhihj/egfhgggi", "hg"},  // 106
+    {"ffghhhhihj/egfhgggihg", "fg"},  // 80
     {"ffghhhhiig/fggfggihjf", "hg"},  // 245
     {"ffghhhhiig/gfggihjf", "fg"},  // -39
+    {"ffghhhhiijji/gihgihjjjk", "fg"},  // -274
+    {"ffghhhhj/egfhgggi", "hg"},  // 188
+    {"ffghhhhj/eggggi", "hg"},  // -44
+    {"ffghhhhj/eggggihg", "fg"},  // 201
+    {"ffghhhhj/eggggihi", "ih"},  // 272
+    {"ffghhhhjih/eggggihi", "jh"},  // -40
+    {"ffghhhhjih/eggggihijh", "fi"},  // 298
     {"ffghhhhjiijg/gihghiihjh", "gg"},  // -51
     {"ffghhhig/fggfggjf", "he"},  // 262
+    {"ffghhhig/fhgggihg", "hf"},  // 146
+    {"ffghhhig/fhgghfhg", "ie"},  // 326
+    {"ffghhhig/fhgghg", "gi"},  // -38
     {"ffghhhig/gfggihjf", "fg"},  // 264
     {"ffghhhig/gfggjf", "ih"},  // -53
+    {"ffghhhig/gggihg", "fh"},  // -37
+    {"ffghhhig/gggihghi", "jh"},  // 351
+    {"ffghhhig/gggihgih", "gf"},  // 346
+    {"ffghhhigih/egfhgggihg", "df"},  // 154
+    {"ffghhhigih/fhgggihg", "jh"},  // 116
+    {"ffghhhigih/fhgggihgjh", "eg"},  // 183
+    {"ffghhhigih/gggihghi", "jh"},  // -78
+    {"ffghhhigih/gggihghijh", "ii"},  // 276
+    {"ffghhhigihii/gggihghijh", "if"},  // -80
+    {"ffghhhigjh/gggihghi", "ih"},  // -91
+    {"ffghhhigjh/gggihghiih", "hf"},  // 241
+    {"ffghhhjg/gghgig", "ih"},  // 276
+    {"ffghhhjg/gghgigih", "fg"},  // 11
     {"ffgigjhh/hiigihij", "if"},  // 169
     {"ffgigjhh/hiihij", "ig"},  // 109
     {"ffgihh/fgfjgg", "hg"},  // 292
@@ -852,14 +2379,22 @@ const BookEntry BOOK_ENTRIES[] = {
     {"ffgihh/fjgfgg", "fh"},  // 255
     {"ffgihh/gfgg", "fj"},  // -24
     {"ffgihh/gfggig", "fh"},  // 215
+    {"ffgihh/gggh", "ig"},  // -31
     {"ffgihh/ggghhi", "fg"},  // 751
+    {"ffgihh/ggghig", "hg"},  // 274
     {"ffgihh/ghhghi", "eg"},  // 20967
     {"ffgihh/ghhi", "hg"},  // -417
+    {"ffgihh/iiij", "hk"},  // 20975
+    {"ffgihhhjihji/figjhiiijh", "hg"},  // -75
+    {"ffgihhhjihji/gfgjhiiijh", "fh"},  // -187
     {"ffgihhhjij/fjgjhiihii", "fk"},  // -176
     {"ffgihhhjij/fjhiihii", "gj"},  // 273
+    {"ffgihhhjij/fjhiihiiji", "fh"},  // -121
     {"ffgihhih/fjgjhiii", "fh"},  // 620
     {"ffgihhih/gjhiii", "fj"},  // -366
+    {"ffgihhihjg/eehghiigjh", "ge"},  // 229
     {"ffgihhihjg/fhhghiigjh", "he"},  // 322
+    {"ffgihhihjg/gghghiigjh", "fg"},  // 316
     {"ffgihhihjg/hghiigjh", "fh"},  // -44
     {"ffgihhij/fjhiihii", "hj"},  // -153
     {"ffgihhij/gjhiihii", "jg"},  // -292
@@ -879,8 +2414,10 @@ const BookEntry BOOK_ENTRIES[] = {
     {"ffgjhhiijh/gghiigih", "kg"},  // 553
     {"ffgjhhiijh/gghiigihkg", "jg"},  // -238
     {"ffhh/fggg", "gf"},  // 272
+    {"ffhh/fhgg", "hf"},  // 260
     {"ffhh/gg", "gf"},  // -3
     {"ffhh/gggh", "gf"},  // 330
+    {"ffhh/gggi", "gh"},  // 337
     {"ffhh/gh", "gg"},  // -30
     {"ffhh/gi", "ii"},  // 90
     {"ffhh/giii", "fh"},  // 213
@@ -890,23 +2427,63 @@ const BookEntry BOOK_ENTRIES[] = {
     {"ffhh/hiii", "ji"},  // 166
     {"ffhh/ii", "ij"},  // 348
     {"ffhh/iiij", "ih"},  // 17
+    {"ffhhhi/hjiiji", "jh"},  // -20962
     {"ffhhhi/ihiijg", "ig"},  // 449
     {"ffhhhi/ihjg", "ii"},  // -271
     {"ffhhhi/iiji", "hj"},  // 20951
+    {"ffhhhiijjh/fghjihiijg", "ig"},  // 395
+    {"ffhhhiijjh/gghjihiijg", "ge"},  // 342
+    {"ffhhhiijjh/hjifihiijg", "ig"},  // 282
+    {"ffhhhiijjh/hjihiijg", "gg"},  // -3
+    {"ffhhhjji/gjhiiijh", "ih"},  // 97
+    {"ffhhhjji/hghiiijh", "fh"},  // 331
+    {"ffhhhjji/hiigiijh", "hf"},  // 237
+    {"ffhhhjji/hiiijh", "ig"},  // -1
     {"ffhhij/hiihii", "gi"},  // 104
+    {"ffhhij/hjihii", "jh"},  // 173
     {"ffhhij/igihii", "if"},  // 137
     {"ffhhij/ihii", "hi"},  // 216
+    {"ffhhijji/gjhiihii", "fk"},  // -68
+    {"ffhhijji/hiihii", "gj"},  // 194
     {"fgfhfigfgjhh/ehggghgihg", "fj"},  // -504
     {"fgfhfigfgjhh/ehggghgiih", "ff"},  // -411
+    {"fgfhfigfgjhh/ffggghgihi", "hk"},  // -392
+    {"fgfhfigfhh/fjggghgihg", "gj"},  // 708
+    {"fgfhfigfhh/fjgggihg", "gh"},  // -486
     {"fgfhfigfhhhi/ggghgihfig", "fj"},  // -315
     {"fgfhfigfhhih/efggghhgif", "fj"},  // -367
+    {"fgfhfigfhhih/ffggghgihi", "gk"},  // -239
     {"fgfhfigfhhii/ggghgihehg", "fj"},  // -74
+    {"fgfhfigfhhii/ggghgjhfhj", "fj"},  // -97
+    {"fgfhfigghfhh/eighhghiif", "ff"},  // -20970
+    {"fgfhfigghhij/fjghgjigii", "eg"},  // -271
+    {"fgfhfighhh/ehffgggihi", "jg"},  // 562
+    {"fgfhfighhh/ehgggihg", "fj"},  // -291
+    {"fgfhfighhh/ffgggihi", "eh"},  // -471
+    {"fgfhfighhhjg/ehffgggihi", "jh"},  // -249
+    {"fgfhfihfhhif/ffghhgigii", "ih"},  // -197
     {"fgfhfihfhhih/egghhehiig", "ff"},  // -85
+    {"fgfhfihghh/eiffghgihi", "eg"},  // 334
+    {"fgfhfihghh/eighgihi", "ff"},  // -171
+    {"fgfhfihh/ffgggihi", "gj"},  // 666
+    {"fgfhfihh/gggihg", "fj"},  // -491
+    {"fgfhfihhif/ffgfghigii", "gi"},  // 583
+    {"fgfhfihhif/fjgfghigii", "dg"},  // 20959
+    {"fgfhfihhif/gfghigii", "fj"},  // -240
+    {"fgfhfihhifih/ehfjgggihg", "gh"},  // -493
+    {"fgfhfihhig/gihiihii", "fj"},  // -20956
+    {"fgfhfihhih/ehffgggihi", "ij"},  // 629
+    {"fgfhfihhih/ffggghgihi", "gf"},  // 502
+    {"fgfhfihhih/ffgggihi", "gh"},  // -369
+    {"fgfhfihhihjh/ehffgggihi", "gh"},  // -385
+    {"fgfhgfghgihh/egfigghgih", "eh"},  // -20964
     {"fgfhgfghhh/efehgghgif", "hi"},  // 1015
     {"fgfhgfghhh/ehgghgif", "ef"},  // -351
     {"fgfhgfghhhhi/efehgghgif", "ih"},  // -20972
+    {"fgfhgfghhhhi/efffgihgih", "eh"},  // -22
     {"fgfhgfgihh/ehfiggghhi", "ig"},  // 826
     {"fgfhgfgihh/figgghhi", "eh"},  // -284
+    {"fgfhgfgihhhj/figgghhfig", "eg"},  // -55
     {"fgfhgfgihhhj/fjggghhiik", "ff"},  // -20962
     {"fgfhgfgihhig/ehfiggghhi", "jf"},  // -20956
     {"fgfhgfgjhh/ehggghgihg", "fi"},  // 601
@@ -916,9 +2493,12 @@ const BookEntry BOOK_ENTRIES[] = {
     {"fgfhgfgjhh/ggghgihg", "fi"},  // -301
     {"fgfhgfgjhh/ggghgiih", "fi"},  // -319
     {"fgfhgfgjhhhi/ggghgihjih", "eh"},  // -374
+    {"fgfhgfgjhhhi/ggghgiigih", "if"},  // -251
     {"fgfhgfgjhhhj/figgghgiig", "hi"},  // 6
+    {"fgfhgfgjhhhj/fjggghhiig", "gi"},  // -373
     {"fgfhgfgjhhif/ehggghgihg", "jf"},  // -356
     {"fgfhgfgjhhif/figgghgihg", "ii"},  // -358
+    {"fgfhgfgjhhig/ghgihfhjii", "fi"},  // 93
     {"fgfhgfgjhhii/ffghgihjik", "hg"},  // -666
     {"fgfhgfgjhhii/ggghgihghj", "if"},  // -382
     {"fgfhgfgjhhii/ggghgihiij", "fi"},  // -281
@@ -928,9 +2508,13 @@ const BookEntry BOOK_ENTRIES[] = {
     {"fgfhgfhghh/figghehf", "gh"},  // -508
     {"fgfhgfhghh/ggghhfih", "eh"},  // -155
     {"fgfhgfhghhhi/figgghhfig", "ge"},  // -133
+    {"fgfhgfhghhhi/ghgihfhjih", "ff"},  // -136
+    {"fgfhgfhghhhj/figgghhfig", "ih"},  // -204
+    {"fgfhgfhghhih/feggghhfhi", "ig"},  // -225
     {"fgfhgfhghhih/figgghhehf", "ji"},  // -213
     {"fgfhgfhghhih/figghehfji", "gh"},  // -391
     {"fgfhgfhghhih/ggghhfhiji", "fi"},  // -283
+    {"fgfhgfhghhii/figgghhfhi", "ih"},  // -264
     {"fgfhgfhghhii/gggihfigih", "eh"},  // -239
     {"fgfhgfhh/efgghgif", "ih"},  // 808
     {"fgfhgfhh/ehgghgif", "gh"},  // 679
@@ -941,10 +2525,14 @@ const BookEntry BOOK_ENTRIES[] = {
     {"fgfhgfhhhi/figgghhfig", "hg"},  // 240
     {"fgfhgfhhhi/ggghhfig", "fi"},  // -75
     {"fgfhgfhhhiii/gggihghjih", "eh"},  // -38
+    {"fgfhgfhhhj/figgghhfig", "gi"},  // 308
+    {"fgfhgfhhhj/ggghhfig", "fi"},  // -167
+    {"fgfhgfhhhjjh/figgghhfig", "ii"},  // -82
     {"fgfhgfhhif/gggjhfhiih", "jg"},  // 649
     {"fgfhgfhhif/gghfhiih", "gj"},  // -319
     {"fgfhgfhhifjg/gggjhfhiih", "he"},  // -560
     {"fgfhgfhhifjh/ehgghfhgie", "ih"},  // -408
+    {"fgfhgfhhigii/gggihehgjh", "ih"},  // -381
     {"fgfhgfhhih/efggghhgif", "fi"},  // 700
     {"fgfhgfhhih/efgghgif", "gh"},  // -556
     {"fgfhgfhhih/figgghhehf", "hg"},  // 447
@@ -959,35 +2547,69 @@ const BookEntry BOOK_ENTRIES[] = {
     {"fgfhgfhhiijh/geggghhfig", "hd"},  // 410
     {"fgfhgfhhjg/gghgifig", "ih"},  // -470
     {"fgfhgfhhjg/gghgifigih", "ii"},  // 531
+    {"fgfhgghh/gfgihgii", "fi"},  // 20975
+    {"fgfhgghhif/eggfghigii", "ei"},  // 730
+    {"fgfhgghhif/gfghigii", "eg"},  // -273
+    {"fgfhghgjhhii/ehffgihghi", "jj"},  // -140
+    {"fgfhghgjhhii/gggihghiih", "fi"},  // -162
     {"fgfhghhfhhhi/gggihgihii", "ef"},  // -140
+    {"fgfhghhfhhji/gfgghgigij", "eh"},  // -289
+    {"fgfhghhh/ehgggihi", "fi"},  // 663
+    {"fgfhghhh/ehgihghi", "ii"},  // 458
+    {"fgfhghhh/ehgiii", "hg"},  // -20972
+    {"fgfhghhh/ffgihgih", "ef"},  // 284
+    {"fgfhghhh/gggihi", "eh"},  // -406
+    {"fgfhghhh/gihghi", "eh"},  // -154
+    {"fgfhghhh/gihgih", "ff"},  // 17
+    {"fgfhghhhhi/efffgihgih", "gf"},  // 270
+    {"fgfhghhhhi/ffgihgih", "ef"},  // -56
+    {"fgfhghhhhi/ffgihgihij", "eh"},  // 476
     {"fgfhghhhhihj/gggihgigih", "ij"},  // -230
     {"fgfhghhhhiih/ehgihgjgjh", "ef"},  // 8
     {"fgfhghhhhiii/gggihghjih", "ef"},  // -181
+    {"fgfhghhhih/ehgihghijh", "ff"},  // 337
+    {"fgfhghhhih/gihghijh", "eh"},  // -145
+    {"fgfhghhhii/ehffgihghi", "gj"},  // 366
     {"fgfhghhhii/ehgggihg", "ih"},  // -241
     {"fgfhghhhii/ehgggihgih", "jj"},  // 454
     {"fgfhghhhii/ehgggihjih", "ef"},  // 569
+    {"fgfhghhhii/ehgihghi", "ff"},  // -157
     {"fgfhghhhii/gggihjih", "eh"},  // -378
+    {"fgfhghhhiiji/ehffgihghi", "jh"},  // -121
+    {"fgfhgigjhh/ghhiigii", "if"},  // -20966
     {"fgfhgihfhh/fffjghhi", "if"},  // -426
     {"fgfhgihfhh/fffjghhiif", "ie"},  // 20971
+    {"fgfhgihfhhif/gfghhiigii", "gg"},  // -423
+    {"fgfhgihfhhih/egfighhijh", "hg"},  // -387
     {"fgfhgihfhhih/eggghiigjh", "eh"},  // -81
+    {"fgfhgihfhhih/egghhiigjh", "ei"},  // -186
     {"fgfhgihghh/fefjggghhi", "jh"},  // 403
     {"fgfhgihghh/fffjggghhi", "he"},  // 425
     {"fgfhgihghh/fjggghhehi", "jh"},  // 360
     {"fgfhgihghh/fjggghhi", "he"},  // -154
     {"fgfhgihghhif/fefjggghhi", "he"},  // -77
     {"fgfhgihghhif/figgghhfjf", "jg"},  // -250
+    {"fgfhgihghhif/ggghhfhiih", "ge"},  // -109
+    {"fgfhgihghhif/ggghhiigih", "ge"},  // -132
+    {"fgfhgihghhih/egfighhijh", "ig"},  // -253
     {"fgfhgihghhih/fjggghhehi", "jh"},  // -187
     {"fgfhgihghhjh/fefjggghhi", "hj"},  // -266
     {"fgfhgihghhjh/fjggghhehi", "hj"},  // -77
     {"fgfhgihh/egfigghi", "ih"},  // 20969
     {"fgfhgihh/ehfigghi", "ig"},  // 20965
+    {"fgfhgihh/ehgghi", "ig"},  // -303
+    {"fgfhgihh/ehgghiig", "de"},  // 665
     {"fgfhgihh/fffjghhi", "hf"},  // 677
     {"fgfhgihh/fifjgghi", "ih"},  // 20967
     {"fgfhgihh/figgghhi", "ej"},  // 707
     {"fgfhgihh/figghi", "eg"},  // -387
+    {"fgfhgihh/figghjig", "eh"},  // 514
     {"fgfhgihh/fjggghhi", "fe"},  // 20967
     {"fgfhgihh/fjghhi", "ff"},  // -255
     {"fgfhgihh/ggghhi", "fi"},  // -336
+    {"fgfhgihh/ggghhjig", "ej"},  // 722
+    {"fgfhgihh/gghjig", "fi"},  // -416
+    {"fgfhgihhhj/ehgghiig", "ik"},  // -20972
     {"fgfhgihhhj/fifjgggh", "ik"},  // -819
     {"fgfhgihhhj/fifjggghik", "fe"},  // 905
     {"fgfhgihhhj/figgghig", "ik"},  // -460
@@ -995,24 +2617,49 @@ const BookEntry BOOK_ENTRIES[] = {
     {"fgfhgihhhjif/ehfigghfih", "ik"},  // -178
     {"fgfhgihhhjih/eighhiigii", "eg"},  // -469
     {"fgfhgihhhjii/figgghhiig", "ik"},  // -54
+    {"fgfhgihhif/eggfghigii", "fj"},  // 537
     {"fgfhgihhif/ehfigghfih", "hj"},  // 396
     {"fgfhgihhif/figghfih", "eh"},  // -300
+    {"fgfhgihhif/gfghigii", "eg"},  // -177
+    {"fgfhgihhifih/fighhghijh", "eg"},  // -125
     {"fgfhgihhig/fffjghhi", "eg"},  // -20964
+    {"fgfhgihhih/egfighhijh", "ej"},  // 497
     {"fgfhgihhih/egghhiigii", "dj"},  // 653
+    {"fgfhgihhih/egghhiigjh", "dj"},  // 542
     {"fgfhgihhih/figgghhi", "if"},  // -214
     {"fgfhgihhih/figgghhiif", "ej"},  // 570
     {"fgfhgihhih/figghijh", "eh"},  // -20962
+    {"fgfhgihhih/fighhghijh", "if"},  // 499
+    {"fgfhgihhih/fighhijh", "hg"},  // -263
     {"fgfhgihhih/ghhiigii", "eg"},  // -268
+    {"fgfhgihhih/ghhiigjh", "eg"},  // -249
     {"fgfhgihhih/gkhihjigjh", "ii"},  // 654
     {"fgfhgihhih/hihjigjh", "gk"},  // -257
     {"fgfhgihhihii/gkhihjigjh", "eh"},  // -20972
+    {"fgfhgjhghhig/ffghgihjif", "gg"},  // -430
+    {"fgfhgjhghhig/fighgihfhj", "jg"},  // -163
+    {"fgfhgjhghhig/fighgihjif", "gg"},  // -276
+    {"fgfhgjhghhig/gfghgihfhj", "gg"},  // -83
+    {"fgfhgjhghhii/gghiigihjg", "fi"},  // -475
     {"fgfhgjhh/figiijji", "hi"},  // 535
     {"fgfhgjhh/gihkijji", "gl"},  // 20957
     {"fgfhgjhh/giijji", "fi"},  // -232
     {"fgfhgjhhhi/figihkijji", "gl"},  // 20965
     {"fgfhgjhhhi/figiijji", "hk"},  // -370
     {"fgfhgjhhhj/figgghgiig", "gf"},  // 266
+    {"fgfhgjhhhj/fjggghhiig", "gf"},  // 576
+    {"fgfhgjhhhj/fjgggihiig", "eh"},  // 653
+    {"fgfhgjhhhj/fjgghiig", "ih"},  // -372
+    {"fgfhgjhhhj/fjgghiigih", "gi"},  // 20967
     {"fgfhgjhhhj/ggghgiig", "fi"},  // -52
+    {"fgfhgjhhifig/gfghgihfhj", "ff"},  // -73
+    {"fgfhgjhhig/ffghgihjif", "hg"},  // 630
+    {"fgfhgjhhig/fighgihfhj", "hg"},  // 328
+    {"fgfhgjhhig/fighgihjif", "hg"},  // 392
+    {"fgfhgjhhig/gfghgihfhj", "if"},  // 300
+    {"fgfhgjhhig/ghgihfhj", "fi"},  // -70
+    {"fgfhgjhhig/ghgihjif", "fi"},  // -227
+    {"fgfhgjhhigii/ggghgihiij", "fi"},  // 801
     {"fgfhgjhhigji/gihiifihii", "fi"},  // -669
     {"fgfhgjhhii/ffghgihihj", "ge"},  // 519
     {"fgfhgjhhii/ffghgihiij", "ei"},  // 526
@@ -1030,61 +2677,95 @@ const BookEntry BOOK_ENTRIES[] = {
     {"fgfhgjhhji/gihiifihii", "ig"},  // 737
     {"fgfhgjhhji/gihiihii", "if"},  // -304
     {"fgfhhfhhigjh/gggihgjfki", "gh"},  // -119
+    {"fgfhhfhhih/ghhiigjh", "ff"},  // -20972
+    {"fgfhhghh/eighgihi", "fi"},  // 316
+    {"fgfhhghh/eighhi", "gi"},  // -168
+    {"fgfhhghhhi/ghgihfhjih", "gf"},  // 251
+    {"fgfhhghhhi/gihfhjih", "gh"},  // -11
+    {"fgfhhghhii/gghiigihjg", "gj"},  // 696
+    {"fgfhhghhii/ggigihjg", "hi"},  // -737
     {"fgfhhh/ehgghi", "fj"},  // 693
     {"fgfhhh/figghi", "gi"},  // 504
+    {"fgfhhh/gggihi", "fi"},  // 706
     {"fgfhhh/gghi", "eh"},  // -165
     {"fgfhhh/gjii", "fi"},  // -20962
+    {"fgfhhh/hgig", "ih"},  // -20972
     {"fgfhhh/hiihii", "ig"},  // 1322
     {"fgfhhh/hiii", "ih"},  // -1319
     {"fgfhhhhi/ehgiihij", "ff"},  // 20969
     {"fgfhhhhi/ffgiihij", "eh"},  // 20971
+    {"fgfhhhhi/ghgiihij", "gg"},  // 20967
     {"fgfhhhhi/giihij", "eh"},  // -307
     {"fgfhhhhiiiji/gggihghjih", "gh"},  // -70
     {"fgfhhhhiiiji/gihghjihjj", "ff"},  // 70
+    {"fgfhhhhj/ehgghiig", "gk"},  // 465
     {"fgfhhhhj/figgghig", "gi"},  // 568
     {"fgfhhhhj/fighhiig", "ii"},  // 369
     {"fgfhhhhj/ggghgiig", "gj"},  // 357
     {"fgfhhhhj/ggghig", "fi"},  // -141
+    {"fgfhhhhj/gghiig", "eh"},  // -268
     {"fgfhhhhj/ghhiig", "fi"},  // -65
+    {"fgfhhhhjihji/gfhiiiijjh", "fi"},  // -395
+    {"fgfhhhhjihji/ghhiiiijjh", "fi"},  // -325
     {"fgfhhhhjii/figgghhiig", "gi"},  // 291
     {"fgfhhhhjii/figggiigih", "gk"},  // 400
     {"fgfhhhhjii/figgigih", "gi"},  // -261
     {"fgfhhhhjii/fighhiig", "gg"},  // -65
     {"fgfhhhhjiijg/gihiihjhjj", "ff"},  // -275
     {"fgfhhhhjiijh/ghgihijjkg", "ff"},  // -120
+    {"fgfhhhif/ffghigii", "hf"},  // 432
     {"fgfhhhif/figghfih", "gi"},  // 553
+    {"fgfhhhif/gfghigii", "fi"},  // 459
     {"fgfhhhif/gghfih", "fi"},  // -268
+    {"fgfhhhif/ghigii", "ff"},  // -161
     {"fgfhhhig/hiihii", "gi"},  // -20962
+    {"fgfhhhigjg/gjhiihii", "hg"},  // -20972
     {"fgfhhhih/figgghhi", "gi"},  // 422
     {"fgfhhhih/figghi", "gh"},  // -164
     {"fgfhhhih/figghijh", "gi"},  // 742
+    {"fgfhhhih/fighhijh", "gi"},  // 503
+    {"fgfhhhih/ghhiigjh", "hf"},  // 501
+    {"fgfhhhih/ghhiiijh", "fj"},  // 20965
+    {"fgfhhhih/ghhijh", "fi"},  // -143
     {"fgfhhhii/ehgggihg", "gh"},  // 371
     {"fgfhhhii/figgigih", "hj"},  // 421
     {"fgfhhhii/ggghgihg", "gf"},  // 214
     {"fgfhhhii/gggihg", "gh"},  // -72
     {"fgfhhhii/gghiigih", "gj"},  // 752
     {"fgfhhhii/ggigih", "fi"},  // -242
+    {"fgfhhhii/ggigihjg", "hg"},  // 684
+    {"fgfigfgghh/fhghhiii", "eh"},  // -20960
+    {"fgfigfgghhig/egghgihfii", "he"},  // -75
     {"fgfigfghhh/ehfhgihiig", "ef"},  // 367
     {"fgfigfghhh/fhgihghiih", "eh"},  // 355
     {"fgfigfghhh/fhgihghjih", "ik"},  // 351
     {"fgfigfghhh/fhgihgih", "hj"},  // -83
     {"fgfigfghhh/fhgihiig", "eh"},  // -217
+    {"fgfigfgihhii/ggghhehjig", "ei"},  // -238
     {"fgfigfhh/egehghhf", "ei"},  // 499
+    {"fgfigfhh/egfhghhi", "df"},  // 525
     {"fgfigfhh/egghhf", "eh"},  // -306
+    {"fgfigfhh/ehfhghhi", "eg"},  // 410
     {"fgfigfhh/ehfhghhj", "eg"},  // 566
+    {"fgfigfhh/ehfjghhf", "fe"},  // 758
     {"fgfigfhh/ehggghhg", "jf"},  // 584
     {"fgfigfhh/eiggghhe", "hj"},  // 546
+    {"fgfigfhh/ffgjhgih", "fk"},  // 20969
     {"fgfigfhh/fhggghhe", "ei"},  // 604
     {"fgfigfhh/fhggghhf", "ei"},  // 438
     {"fgfigfhh/fhggghhg", "eh"},  // 580
+    {"fgfigfhh/fhghhi", "eg"},  // -278
     {"fgfigfhh/fhghhj", "eh"},  // -305
     {"fgfigfhh/fhgihiih", "eg"},  // 20969
+    {"fgfigfhh/fjghhf", "eh"},  // -299
     {"fgfigfhh/ggghgjhe", "gk"},  // 647
     {"fgfigfhh/ggghhe", "ei"},  // -375
     {"fgfigfhh/ggghhf", "fh"},  // -209
     {"fgfigfhh/ggghhg", "eh"},  // -297
+    {"fgfigfhh/gghgih", "fh"},  // -20962
     {"fgfigfhh/gigjhiih", "fk"},  // 1787
     {"fgfigfhh/gihiih", "gj"},  // -479
+    {"fgfigfhh/gjhgih", "ff"},  // -316
     {"fgfigfhhhi/ehfhgghgih", "ef"},  // 485
     {"fgfigfhhhi/fhggghgiig", "hj"},  // 568
     {"fgfigfhhhi/fhgghgih", "eh"},  // -346
@@ -1094,18 +2775,46 @@ const BookEntry BOOK_ENTRIES[] = {
     {"fgfigfhhhihj/fhgigjhgih", "gk"},  // -133
     {"fgfigfhhhj/eifhggghhe", "hf"},  // 521
     {"fgfigfhhhj/eiggghhe", "fh"},  // -386
+    {"fgfigfhhig/ghhfhghi", "fh"},  // -20976
+    {"fgfigfhhigii/ghgihfhghi", "eh"},  // -20964
+    {"fgfigfhhigii/ghgihfhgij", "fh"},  // -359
+    {"fgfigfhhii/fhggghieig", "ei"},  // 422
+    {"fgfigfhhii/ggghieig", "fh"},  // -201
+    {"fgfigfhhiijg/fjgghgihjh", "eh"},  // -487
+    {"fgfigfhhiijg/gghehgihjh", "fh"},  // -571
     {"fgfigghfhh/ghhghiif", "ei"},  // -20970
     {"fgfigghfhhhj/fhghgihiij", "ii"},  // -33
+    {"fgfigghfhhii/eighhghiif", "ff"},  // -20978
+    {"fgfigghh/fffjghhf", "ii"},  // 611
+    {"fgfigghh/fjghhf", "ff"},  // -510
     {"fgfigghh/giigihii", "ij"},  // 20969
     {"fgfigghh/giihii", "ig"},  // -1008
+    {"fgfigghhhj/ghgihiij", "eg"},  // -20966
+    {"fgfigghhig/egghgihfii", "fe"},  // 374
+    {"fgfigghhig/ghgihfii", "eg"},  // -224
+    {"fgfigghhigjg/fhghhiiikg", "hg"},  // -20964
+    {"fgfigghhigji/ghhghiihii", "gj"},  // -214
     {"fgfigghhih/ghhgigii", "fh"},  // -20970
+    {"fgfigghhihji/ghhghiigii", "jh"},  // -263
+    {"fgfigghhihji/ghhghiigij", "jh"},  // -365
+    {"fgfigghhii/fffjghhf", "ji"},  // -452
+    {"fgfigghhii/fffjghhfji", "eg"},  // 20973
+    {"fgfigghhii/fhghhiigjj", "gf"},  // 20971
+    {"fgfigghhii/ghhiigjj", "fh"},  // -746
+    {"fgfigghhijji/ghhiigihii", "kf"},  // -70
     {"fgfigghhji/ghgiifii", "fh"},  // -20964
+    {"fgfigghhji/ghhiigihii", "ij"},  // 171
+    {"fgfigghhji/ghhiigii", "ih"},  // -85
+    {"fgfighhhjg/ehgggihiih", "if"},  // 20967
+    {"fgfighhhjg/gggihiih", "eh"},  // -477
     {"fgfihfhghh/fhgfgghiih", "gj"},  // 359
     {"fgfihfhghh/fhgfggih", "hi"},  // -207
     {"fgfihfhh/fhgfggih", "hg"},  // 347
     {"fgfihfhh/fhgghiih", "gf"},  // 509
     {"fgfihfhh/fhggih", "gf"},  // -195
     {"fgfihfhhhiih/gfgghgigjh", "jg"},  // -243
+    {"fgfihfhhig/ghgihghiif", "ge"},  // 20975
+    {"fgfihfhhig/ghhghiif", "gi"},  // -1095
     {"fgfihfhhih/egghhehiig", "fh"},  // 518
     {"fgfihfhhih/fhghhehiig", "kh"},  // 406
     {"fgfihfhhih/gfggghigjh", "ge"},  // 528
@@ -1114,6 +2823,8 @@ const BookEntry BOOK_ENTRIES[] = {
     {"fgfihfhhihjg/fhghhghiig", "hj"},  // -65
     {"fgfihfhhihjg/gfgghghiig", "gh"},  // -112
     {"fgfihfhhihjg/ggghhgifig", "je"},  // -264
+    {"fgfihfhhihjg/gggihghiig", "gf"},  // -261
+    {"fgfihfhhihjg/gggjhgifig", "fh"},  // -134
     {"fgfihfhhihjg/gghghiifig", "je"},  // -258
     {"fgfihfhhjg/gfgghghiig", "ih"},  // 334
     {"fgfihfhhjg/gghghiig", "gf"},  // -87
@@ -1121,18 +2832,29 @@ const BookEntry BOOK_ENTRIES[] = {
     {"fgfihghh/fhgiih", "hi"},  // -360
     {"fgfihghh/ggghgiii", "gj"},  // 549
     {"fgfihghh/ghgiii", "gg"},  // -364
+    {"fgfihh/egghhi", "fj"},  // 565
     {"fgfihh/ehggih", "hi"},  // 20971
+    {"fgfihh/ffghhi", "fj"},  // 759
     {"fgfihh/ffghhj", "eh"},  // 20971
+    {"fgfihh/ffgiih", "gj"},  // 20965
     {"fgfihh/fhggih", "hf"},  // 489
     {"fgfihh/fhghhf", "gj"},  // 622
+    {"fgfihh/fhghhg", "ei"},  // 583
     {"fgfihh/ggih", "fh"},  // -306
     {"fgfihh/ghhf", "fj"},  // -312
+    {"fgfihh/ghhg", "fh"},  // -350
+    {"fgfihh/hgifig", "ih"},  // 314
+    {"fgfihh/hgig", "if"},  // -1
+    {"fgfihhih/hgifig", "jg"},  // -125
+    {"fgfihhih/hgifigjg", "kg"},  // 348
     {"fggfggghhhhj/fffhgihgih", "ge"},  // -100
     {"fggfghgihh/egfhgghghi", "ei"},  // 507
     {"fggfghgihh/egfhhghi", "gg"},  // -215
     {"fggfghgihh/fhgghehgif", "hi"},  // 338
     {"fggfghgihh/fhhehgif", "gg"},  // -162
     {"fggfghgihhhi/fhgghehgif", "ij"},  // -25
+    {"fggfghgjhhii/fhgihghiih", "eh"},  // -252
+    {"fggfghgjhhii/gihghiihjg", "fh"},  // -282
     {"fggfghhh/egfhhghi", "ef"},  // 439
     {"fggfghhh/ehfhggif", "hf"},  // 552
     {"fggfghhh/ehgghiif", "fe"},  // 559
@@ -1147,25 +2869,43 @@ const BookEntry BOOK_ENTRIES[] = {
     {"fggfghhh/fhhehghi", "eg"},  // 582
     {"fggfghhh/fhhghi", "gi"},  // -182
     {"fggfghhh/fhhiig", "gi"},  // -173
+    {"fggfghhhhi/efffgihgih", "ik"},  // 516
     {"fggfghhhhi/effhgghgih", "ei"},  // 450
     {"fggfghhhhi/effhgihgih", "eg"},  // 367
     {"fggfghhhhi/ehfhggif", "ij"},  // -317
     {"fggfghhhhi/ehfhggifij", "hf"},  // 544
+    {"fggfghhhhi/ffgihgih", "ef"},  // -362
     {"fggfghhhhi/fhgghgih", "ef"},  // -198
     {"fggfghhhhi/fhgghgihij", "he"},  // 555
     {"fggfghhhhi/fhgihgih", "ef"},  // -208
     {"fggfghhhhi/fhhgihiiij", "ik"},  // 413
     {"fggfghhhhi/fhhgiiij", "ih"},  // -234
+    {"fggfghhhhiii/gghghjihij", "ji"},  // -16
     {"fggfghhhhiij/effhgghgih", "jk"},  // -288
     {"fggfghhhhj/fhfigghehg", "ei"},  // 761
     {"fggfghhhhj/figghehg", "fh"},  // -333
+    {"fggfghhhhjii/efgggihgih", "hi"},  // -353
     {"fggfghhhih/fhgggihgif", "ei"},  // 550
     {"fggfghhhih/gggihgif", "fh"},  // -296
+    {"fggfghhhii/efgggihgih", "gk"},  // 625
     {"fggfghhhii/ehffgihgih", "jg"},  // 602
+    {"fggfghhhii/ehgggihgih", "jj"},  // 566
+    {"fggfghhhii/ffgihehghi", "jj"},  // 757
+    {"fggfghhhii/ffgihghi", "he"},  // -432
+    {"fggfghhhii/ffgihghiih", "jg"},  // 848
     {"fggfghhhii/ffgihgih", "eh"},  // -304
+    {"fggfghhhii/fhgggihgih", "ef"},  // 522
     {"fggfghhhii/fhgggihiig", "hf"},  // 417
     {"fggfghhhii/fhgihiig", "gg"},  // -169
+    {"fggfghhhii/gggihgih", "eh"},  // -261
+    {"fggfghhhii/gihghiih", "jg"},  // -248
+    {"fggfghhhii/gihghiihjg", "gj"},  // 561
     {"fggfghhhiijg/ehffgihgih", "kh"},  // -448
+    {"fggfghhhiijg/ffgihghiih", "he"},  // -407
+    {"fggfghhhiijg/figghgifih", "eh"},  // -268
+    {"fggfghhhiijg/gggihghiih", "hf"},  // -230
+    {"fggfghhhiijg/gihfhghiih", "gg"},  // -375
+    {"fggfghhhiijh/ffgihehghi", "ih"},  // -386
     {"fggfghhhjh/fhgegihg", "hi"},  // -592
     {"fggfghhhjh/fhgegihghi", "ii"},  // 20961
     {"fggfgihh/fhhehg", "if"},  // -63
@@ -1173,8 +2913,25 @@ const BookEntry BOOK_ENTRIES[] = {
     {"fggfgihh/fjgghiih", "he"},  // 1296
     {"fggfgihh/fjggih", "hi"},  // -892
     {"fggfgihhhiig/fjgehgihii", "gh"},  // -20972
+    {"fggfgihhii/ehggghhjig", "hf"},  // 597
+    {"fggfgihhii/fhghhgji", "je"},  // -20970
+    {"fggfgihhii/figgghhjig", "he"},  // 599
+    {"fggfgihhii/ggghhehjig", "fe"},  // 394
+    {"fggfgihhii/ggghhjig", "fi"},  // -124
+    {"fggfgihhiijg/digghgihjh", "fi"},  // -20968
+    {"fggfgihhiijg/fhhghiijjh", "he"},  // -360
+    {"fggfgihhiijg/fjgghgihjh", "he"},  // -424
+    {"fggfgihhiiji/ggghhehjig", "hi"},  // -199
     {"fggfgjhhhi/ffghgihgih", "he"},  // 505
     {"fggfgjhhhi/ffghgiih", "hg"},  // -319
+    {"fggfgjhhii/ehggghhihj", "if"},  // 684
+    {"fggfgjhhii/ehggghhiif", "gk"},  // 666
+    {"fggfgjhhii/fhggghhiif", "ei"},  // 574
+    {"fggfgjhhii/figgghhiif", "hg"},  // 620
+    {"fggfgjhhii/ggghhehihj", "ik"},  // 547
+    {"fggfgjhhii/ggghhihj", "he"},  // -332
+    {"fggfgjhhii/ggghhihjid", "ig"},  // 841
+    {"fggfgjhhii/ggghhiif", "fh"},  // -286
     {"fggfgjhhii/gggihehijg", "ih"},  // 20975
     {"fggfgjhhii/gggihijg", "he"},  // -458
     {"fggfhh/egghhf", "fe"},  // 487
@@ -1198,10 +2955,13 @@ const BookEntry BOOK_ENTRIES[] = {
     {"fggfhh/giih", "hi"},  // -472
     {"fggfhh/giihii", "he"},  // 20961
     {"fggfhh/giii", "ih"},  // -613
+    {"fggfhh/gjihii", "eh"},  // 178
+    {"fggfhh/gjii", "ih"},  // -41
     {"fggfhhhi/ehfhggif", "hf"},  // 443
     {"fggfhhhi/ehgghgif", "hj"},  // 405
     {"fggfhhhi/ehggif", "fh"},  // -244
     {"fggfhhhi/ffghgiih", "gj"},  // 420
+    {"fggfhhhi/ffgihgih", "gh"},  // 589
     {"fggfhhhi/fhgghfif", "ie"},  // 372
     {"fggfhhhi/fhgghgif", "ei"},  // 528
     {"fggfhhhi/fhggif", "hg"},  // -215
@@ -1214,8 +2974,12 @@ const BookEntry BOOK_ENTRIES[] = {
     {"fggfhhhi/ghgihfih", "eh"},  // 20971
     {"fggfhhhi/ghgiih", "ff"},  // -201
     {"fggfhhhi/gihfih", "gh"},  // -1300
+    {"fggfhhhi/gihgih", "ff"},  // -344
     {"fggfhhhihj/ehgghgif", "ij"},  // -92
     {"fggfhhhihj/ehgghgifij", "gk"},  // 368
+    {"fggfhhhiij/ghgiifihii", "he"},  // 894
+    {"fggfhhhiij/giifihii", "gh"},  // -622
+    {"fggfhhhiijjh/hfigihiiji", "gh"},  // -396
     {"fggfhhhj/fhfigghe", "ei"},  // 612
     {"fggfhhhj/figgghhe", "ej"},  // 446
     {"fggfhhhj/figghe", "gh"},  // -279
@@ -1223,8 +2987,11 @@ const BookEntry BOOK_ENTRIES[] = {
     {"fggfhhhj/ggghgjig", "fe"},  // 20971
     {"fggfhhhj/ggghhfig", "eh"},  // 316
     {"fggfhhhj/ggghig", "hf"},  // -230
+    {"fggfhhii/ehgghgih", "jf"},  // 452
     {"fggfhhii/fhgggihg", "hf"},  // 311
+    {"fggfhhii/figghgih", "jg"},  // 524
     {"fggfhhii/ggghgjig", "he"},  // 555
+    {"fggfhhii/ggghhi", "he"},  // -186
     {"fggfhhii/ggghig", "gj"},  // -190
     {"fggfhhii/ggghigjh", "hf"},  // 572
     {"fgggghgjhh/eifhgihghi", "ii"},  // 286
@@ -1234,8 +3001,16 @@ const BookEntry BOOK_ENTRIES[] = {
     {"fgggghhhiijg/fffhfihiih", "gf"},  // -422
     {"fggggihfhhih/fhghhiigii", "he"},  // -108
     {"fggggihfhhih/fighhiigii", "hg"},  // -464
+    {"fggggihhii/fhghhgig", "jj"},  // -426
+    {"fggggihhii/fhghhgigjj", "ei"},  // 507
+    {"fggggjhhigji/ehgihiihjh", "hg"},  // -250
+    {"fggggjhhigji/gihghiihjh", "ff"},  // -156
     {"fggggjhhiijh/ffgihiihjg", "hj"},  // -354
     {"fggghfhghhii/ffgfghhiig", "eg"},  // -247
+    {"fggghfhh/egghii", "he"},  // -20972
+    {"fggghfhh/ghgihgii", "if"},  // 991
+    {"fggghfhh/ghgihiii", "ji"},  // 1212
+    {"fggghfhh/ghgiii", "hg"},  // -396
     {"fggghfhh/ghhghiif", "fi"},  // 884
     {"fggghfhh/ghhiif", "hg"},  // -712
     {"fggghfhhih/ffghhehiig", "ie"},  // 560
@@ -1243,8 +3018,17 @@ const BookEntry BOOK_ENTRIES[] = {
     {"fggghfhhih/ghhehiig", "ff"},  // -280
     {"fggghfhhih/ghhiigii", "fi"},  // -254
     {"fggghfhhihii/ffghhiigjh", "hg"},  // -183
+    {"fggghfhhji/ghgihiii", "fh"},  // -20964
+    {"fggghghhhi/gihfigihij", "ii"},  // 378
+    {"fggghghhhi/gihfihij", "ig"},  // -168
+    {"fggghghhhiii/gihfigihij", "ff"},  // -158
     {"fggghghhhjii/ffgihfijjh", "ig"},  // -178
     {"fggghghhhjii/ffgihiijjh", "eg"},  // -158
+    {"fggghghhih/ghhiigjhji", "eg"},  // -41
+    {"fggghghhih/ghhijhji", "ig"},  // 273
+    {"fggghghhihii/ghhiigjhji", "jj"},  // 241
+    {"fggghghhihji/fighhiigii", "gf"},  // -222
+    {"fggghghhihji/ghhiigiiij", "gf"},  // -20970
     {"fggghghhii/ffgfghhiig", "hf"},  // 496
     {"fggghghhii/gfghhiig", "ff"},  // -212
     {"fggghghhiijh/ffghhfhiig", "jj"},  // -173
@@ -1252,32 +3036,61 @@ const BookEntry BOOK_ENTRIES[] = {
     {"fggghghhjh/ffghhfhiig", "ji"},  // 240
     {"fggghghhjh/ghhfhiig", "ff"},  // -90
     {"fggghghhjh/ghhfhiigii", "ji"},  // 316
+    {"fggghghhji/ghhiigiiij", "ih"},  // 405
+    {"fggghghhji/ghhiiiij", "ig"},  // -161
+    {"fggghh/egghii", "ff"},  // 569
+    {"fggghh/eggiii", "hi"},  // 20973
     {"fggghh/figiii", "hi"},  // 20969
     {"fggghh/fihi", "ih"},  // -318
     {"fggghh/fihiih", "ii"},  // 727
+    {"fggghh/ghhgii", "ff"},  // 766
+    {"fggghh/ghigii", "ff"},  // 20973
+    {"fggghh/ghii", "eg"},  // -279
     {"fggghh/gihgii", "fh"},  // 20967
     {"fggghh/gihiih", "ii"},  // 722
     {"fggghh/giih", "hi"},  // -348
     {"fggghh/giihii", "fi"},  // 847
     {"fggghh/giii", "fi"},  // -432
+    {"fggghhhi/figiii", "hg"},  // -20970
     {"fggghhhiifij/ffghgjhjih", "hf"},  // -284
     {"fggghhhiij/ffghgjhjih", "if"},  // 572
     {"fggghhhiij/ghgjhjih", "ff"},  // -449
+    {"fggghhhiijjh/hfhjihiiji", "gh"},  // -4
+    {"fggghhhjigji/gigjhiiijh", "hg"},  // 101
+    {"fggghhif/hfhgihii", "gf"},  // 565
+    {"fggghhif/hfigihii", "ge"},  // 848
+    {"fggghhif/hfihii", "ig"},  // -546
+    {"fggghhif/hfihiijg", "gj"},  // 20969
+    {"fggghhifihji/ghhghiigii", "jh"},  // -116
+    {"fggghhigji/eggihiihjh", "ff"},  // 537
+    {"fggghhigji/ghhghiihii", "fj"},  // 503
+    {"fggghhigji/ghhiihii", "hg"},  // -379
+    {"fggghhigji/gihghiihjh", "ff"},  // 343
+    {"fggghhigji/gihiihjh", "eg"},  // -287
     {"fggghhih/fighigii", "ff"},  // 614
     {"fggghhih/ghhfigii", "ge"},  // 372
     {"fggghhih/ghhiigii", "ei"},  // 385
     {"fggghhih/ghigii", "fi"},  // -151
+    {"fggghhihji/ffhghiigjj", "eh"},  // 676
+    {"fggghhihji/fhhghiigjj", "ef"},  // 614
+    {"fggghhihji/fighhiigii", "ei"},  // 450
     {"fggghhihji/fighhiiiij", "ej"},  // 234
     {"fggghhihji/ghhghiigii", "ff"},  // 355
     {"fggghhihji/ghhiigii", "jh"},  // -148
     {"fggghhihji/ghhiigiijh", "kg"},  // 446
     {"fggghhihji/ghhiiiij", "fi"},  // -20
+    {"fggghhihji/hghiigjj", "ff"},  // -409
     {"fggghhii/ffgihiih", "jh"},  // 727
     {"fggghhii/fihiih", "ff"},  // -20968
     {"fggghhii/gihiih", "ff"},  // -366
+    {"fggghhii/hihjjj", "gj"},  // -20974
     {"fggghhiijh/ffgihiih", "jg"},  // -332
     {"fggghhiijh/ffgihiihjg", "gj"},  // 651
     {"fggghhiijh/ffgihiihkg", "jg"},  // 20971
+    {"fggghhji/ghhiigii", "ih"},  // 297
+    {"fggghhji/ghhiihii", "ig"},  // 538
+    {"fggghhji/ghhiii", "ig"},  // -122
+    {"fggghhji/ghhiiiij", "hg"},  // 534
     {"fgghgjhh/eifhhghi", "gg"},  // 269
     {"fgghgjhh/fhgghiih", "fi"},  // 281
     {"fgghgjhh/fhgihghi", "ii"},  // 352
@@ -1289,7 +3102,14 @@ const BookEntry BOOK_ENTRIES[] = {
     {"fgghgjhhii/ffgihiij", "fh"},  // -327
     {"fgghgjhhii/fhgggkhghi", "ei"},  // 241
     {"fgghgjhhii/fhgihghi", "ei"},  // -25
+    {"fgghgjhhii/fhgihghiih", "gf"},  // 408
     {"fgghgjhhii/fhgkhghi", "gg"},  // -152
+    {"fgghgjhhii/gggihghiih", "fh"},  // 326
+    {"fgghgjhhii/gihghiih", "gg"},  // -126
+    {"fgghhfhh/fhgfgghg", "jh"},  // 494
+    {"fgghhfhh/gfgghg", "ih"},  // -182
+    {"fgghhfhh/gfgghgig", "jg"},  // 514
+    {"fgghhfhh/gfgghgih", "ji"},  // 401
     {"fgghhfhhhi/efgghgihjg", "ji"},  // 380
     {"fgghhfhhhi/fhgghgih", "ij"},  // -153
     {"fgghhfhhhi/fhgghgihij", "ef"},  // 415
@@ -1299,25 +3119,80 @@ const BookEntry BOOK_ENTRIES[] = {
     {"fgghhfhhhihj/fhgghgihij", "jh"},  // -227
     {"fgghhfhhhiig/gggihgifjh", "ef"},  // -199
     {"fgghhfhhhiig/gghgihijjg", "gf"},  // -226
+    {"fgghhfhhhiih/gfgghgigjh", "ij"},  // -482
+    {"fgghhfhhhiii/fhgghgifih", "ij"},  // -303
     {"fgghhfhhhiii/gghgihijjg", "kh"},  // -118
     {"fgghhfhhhiji/efgghgihjg", "ij"},  // -175
+    {"fgghhfhhhjig/fhgegggihg", "kh"},  // -214
+    {"fgghhfhhhjih/egfhgggihg", "hi"},  // -220
     {"fgghhfhhhjii/eifhgggihg", "jh"},  // -342
+    {"fgghhfhhhjjh/fhgggihgif", "ih"},  // -233
+    {"fgghhfhhig/fhgegggihg", "hj"},  // 455
+    {"fgghhfhhig/fhgegghg", "gi"},  // -857
+    {"fgghhfhhig/fhgegghgii", "ef"},  // 20975
+    {"fgghhfhhig/fhgegghgjf", "ij"},  // 20973
     {"fgghhfhhig/fhgghghiif", "jh"},  // 591
     {"fgghhfhhig/fhgghgif", "hi"},  // -315
+    {"fgghhfhhigih/fhgegggihg", "eg"},  // -20968
     {"fgghhfhhigjh/fhgghghiif", "ki"},  // -324
+    {"fgghhfhhih/gfgghgig", "jh"},  // -364
+    {"fgghhfhhih/gfgghgigjg", "kg"},  // 744
+    {"fgghhfhhih/gfgghgigjh", "ef"},  // 531
+    {"fgghhfhhihii/fhgghghijg", "jh"},  // -43
+    {"fgghhfhhihii/gggihijgjh", "fh"},  // -309
     {"fgghhfhhihjg/gfgghghiig", "jh"},  // -345
+    {"fgghhfhhihji/gfgghgigij", "jh"},  // -237
+    {"fgghhfhhii/fhgfgghgjh", "fe"},  // 368
+    {"fgghhfhhii/fhgghghi", "jg"},  // -77
+    {"fgghhfhhii/fhgghghiif", "ki"},  // 358
+    {"fgghhfhhii/fhgghghijf", "jg"},  // 406
+    {"fgghhfhhii/fhgghghijg", "kf"},  // 334
+    {"fgghhfhhii/fhgghghijh", "jg"},  // 375
+    {"fgghhfhhii/fhgghgif", "hi"},  // -55
+    {"fgghhfhhii/fhgghgifih", "ef"},  // 409
+    {"fgghhfhhii/fhgghgjh", "hi"},  // -134
+    {"fgghhfhhii/gggihijgjh", "ih"},  // 502
+    {"fgghhfhhii/gggihijh", "jg"},  // -163
+    {"fgghhfhhiijg/fhgfgghgjh", "ij"},  // -86
+    {"fgghhfhhiijg/fhgggihgjh", "ef"},  // -160
+    {"fgghhfhhiijg/fhgghghiif", "kh"},  // -140
+    {"fgghhfhhiijg/fhgghghijf", "kh"},  // -195
+    {"fgghhfhhiijg/fhgghghijh", "gf"},  // -179
+    {"fgghhfhhiijg/fhgghgifjh", "hi"},  // -197
+    {"fgghhfhhiijg/gggihghiih", "if"},  // -312
+    {"fgghhfhhiijh/fhgghghiif", "hj"},  // -139
     {"fgghhfhhiijh/gggihjigih", "hg"},  // -181
     {"fgghhfhhjg/fhgghghiig", "if"},  // 606
     {"fgghhfhhjg/fhgghgig", "hi"},  // -234
+    {"fgghhfhhjg/gfgggjhgig", "fe"},  // 998
     {"fgghhfhhjg/gfgghghiig", "ih"},  // 537
     {"fgghhfhhjg/gfgghgig", "hi"},  // -326
     {"fgghhfhhjg/gfgghgigih", "fe"},  // 549
+    {"fgghhfhhjg/gghghiig", "ii"},  // -136
+    {"fgghhfhhjg/gghghiigii", "ji"},  // 506
+    {"fgghhfhhjh/fhgfgghg", "ih"},  // -268
+    {"fgghhfhhjh/fhgfgghgih", "ji"},  // 482
+    {"fgghhfhhjh/fhgfgghgkh", "ig"},  // 20973
+    {"fgghhfhhjh/fhgfgghgki", "kg"},  // 712
+    {"fgghhfhhji/fegfgghgih", "ed"},  // 309
+    {"fgghhfhhji/fhgfgghg", "ij"},  // -330
+    {"fgghhfhhji/fhgfgghgih", "ki"},  // 20973
+    {"fgghhfhhji/fhgfgghgij", "jh"},  // 745
+    {"fgghhfhhji/gdgfgghgih", "fe"},  // 342
+    {"fgghhfhhji/gegfgghgih", "fe"},  // 326
+    {"fgghhfhhji/gfgghgig", "ij"},  // -169
+    {"fgghhfhhji/gfgghgigih", "jg"},  // 492
+    {"fgghhfhhji/gfgghgigij", "jg"},  // 492
+    {"fgghhfhhji/gfgghgigjh", "ij"},  // 553
+    {"fgghhfhhji/gfgghgih", "fe"},  // -188
     {"fgghhfhhji/gghghiihjh", "he"},  // 303
     {"fgghhfhhji/gghgihjh", "hi"},  // -17
     {"fgghhghh/gihfifih", "hi"},  // 276
     {"fgghhghh/gihfih", "if"},  // -19
     {"fgghhghhhi/efgihfifih", "ii"},  // 359
+    {"fgghhghhhi/figihfihij", "gg"},  // 20971
     {"fgghhghhhi/gihfifih", "ef"},  // -142
+    {"fgghhghhhi/gihfihij", "fi"},  // -238
     {"fgghhghhhiii/efgihfifih", "hj"},  // -124
     {"fgghhh/fhgihg", "ii"},  // 426
     {"fgghhh/fhgiih", "eg"},  // 351
@@ -1327,6 +3202,10 @@ const BookEntry BOOK_ENTRIES[] = {
     {"fgghhh/fhhiih", "gj"},  // 354
     {"fgghhh/fhig", "hi"},  // -226
     {"fgghhh/fhih", "hi"},  // -121
+    {"fgghhh/gggihg", "ef"},  // 654
+    {"fgghhh/gihg", "hi"},  // -144
+    {"fgghhh/gihghi", "ii"},  // 400
+    {"fgghhh/hfih", "hi"},  // -20962
     {"fgghhhhi/fhggig", "ij"},  // -708
     {"fgghhhhi/fhggigij", "eh"},  // 733
     {"fgghhhhi/fhggih", "ij"},  // -246
@@ -1347,13 +3226,27 @@ const BookEntry BOOK_ENTRIES[] = {
     {"fgghhhhjii/fhgggihg", "ei"},  // -194
     {"fgghhhhjii/fhgggihiih", "ei"},  // 285
     {"fgghhhhjii/fhgihghi", "jh"},  // -136
+    {"fgghhhhjii/fhgihghiih", "jj"},  // 469
     {"fgghhhhjii/fhgihghijh", "ef"},  // 453
     {"fgghhhhjii/fhgihgij", "jh"},  // -310
     {"fgghhhhjii/fhgihgijjh", "ei"},  // 530
     {"fgghhhhjii/fhgihiih", "gg"},  // -105
+    {"fgghhhhjii/gggihghiih", "jg"},  // 383
+    {"fgghhhhjii/gggihgih", "hi"},  // -158
+    {"fgghhhhjiijg/gggihghiih", "jh"},  // -147
     {"fgghhhhjiijg/gihghiihjh", "gf"},  // 46
+    {"fgghhhih/efgihgjh", "ii"},  // 609
     {"fgghhhih/fhfigghf", "ei"},  // 577
+    {"fgghhhih/fhgihgjh", "ef"},  // 338
     {"fgghhhih/figghf", "fh"},  // -248
+    {"fgghhhih/gihghijh", "eg"},  // 357
+    {"fgghhhih/gihgjh", "hi"},  // -293
+    {"fgghhhihii/effhgihgjh", "jj"},  // 427
+    {"fgghhhihii/efgihgjh", "fh"},  // -373
+    {"fgghhhihii/ffgihghijh", "ik"},  // 494
+    {"fgghhhihii/fhgihghijh", "eg"},  // 463
+    {"fgghhhihii/gihghijh", "fh"},  // -189
+    {"fgghhhii/ffgihghi", "gf"},  // 558
     {"fgghhhii/ffgihgih", "gf"},  // 521
     {"fgghhhii/fhgfhghi", "jj"},  // 560
     {"fgghhhii/fhgggihg", "ei"},  // 456
@@ -1373,16 +3266,29 @@ const BookEntry BOOK_ENTRIES[] = {
     {"fgghhhii/gfgghgih", "fe"},  // 352
     {"fgghhhii/gggihfih", "ei"},  // 445
     {"fgghhhii/gggihg", "fh"},  // -119
+    {"fgghhhii/gggihgih", "gf"},  // 440
     {"fgghhhii/gggihiih", "ej"},  // 297
     {"fgghhhii/gggiih", "fh"},  // -90
+    {"fgghhhii/gihghi", "fh"},  // -229
+    {"fgghhhii/gihghiih", "jg"},  // 441
     {"fgghhhii/gihgih", "ff"},  // -158
+    {"fgghhhiijg/gfgihghiih", "ji"},  // 466
+    {"fgghhhiijg/gggihghiih", "hf"},  // 610
+    {"fgghhhiijg/gihfhghiih", "jj"},  // 596
+    {"fgghhhiijg/gihghiih", "hf"},  // -283
     {"fgghhhij/fhfihg", "hi"},  // -207
     {"fgghhhij/fhfihghi", "ii"},  // 465
+    {"fgghhhji/gggihg", "jg"},  // -341
+    {"fgghhhji/gggihgih", "fi"},  // 748
+    {"fgghhhji/gggihgjg", "ij"},  // 650
+    {"fgghhhji/gggihgjh", "ef"},  // 750
     {"fggihfhghh/figgghhe", "hj"},  // -249
     {"fggihfhghh/figgghhehj", "ge"},  // 478
     {"fggihfhghh/fjggghheif", "ji"},  // 572
     {"fggihfhghh/fjggghif", "he"},  // -276
     {"fggihfhghhhj/figgghhehi", "ig"},  // -606
+    {"fggihfhghhig/fjgeghhiif", "gg"},  // -656
+    {"fggihfhghhig/geggghhiif", "jf"},  // -219
     {"fggihfhghhji/fjggghheif", "hi"},  // -379
     {"fggihfhh/eifhgg", "hg"},  // -1299
     {"fggihfhh/eifhgghg", "ig"},  // 876
@@ -1394,14 +3300,38 @@ const BookEntry BOOK_ENTRIES[] = {
     {"fggihfhh/fjggghhg", "if"},  // 589
     {"fggihfhh/fjggghif", "hg"},  // 507
     {"fggihfhh/ggghhg", "fi"},  // -257
+    {"fggihfhh/ggghhgif", "fi"},  // 616
+    {"fggihfhhhiig/effjgghgjh", "if"},  // -196
     {"fggihfhhhj/fhggghhg", "if"},  // -55
     {"fggihfhhhj/fhggghhgif", "fi"},  // 237
+    {"fggihfhhhjig/effjgghgjh", "ik"},  // -288
     {"fggihfhhhjig/fhgghgifjh", "fj"},  // -38
+    {"fggihfhhig/effjgghgjh", "hj"},  // 481
     {"fggihfhhig/eifhgghg", "jf"},  // -20968
+    {"fggihfhhig/fjgeghhiif", "hg"},  // 571
+    {"fggihfhhig/fjgghgjfjh", "ef"},  // 451
+    {"fggihfhhig/fjgghgjh", "jf"},  // -210
+    {"fggihfhhig/geghhiif", "fj"},  // -577
     {"fggihfhhigih/ghhiifjfji", "jh"},  // -656
     {"fggihfhhihjh/gfghhjiijf", "ig"},  // -545
+    {"fggihfhhii/fhgghgif", "je"},  // -53
+    {"fggihfhhii/fhgghgifig", "jg"},  // 143
+    {"fggihfhhii/fhgghgifje", "kd"},  // 220
+    {"fggihfhhii/fhgghgifjh", "fj"},  // 407
+    {"fggihfhhii/figgghhgig", "if"},  // -460
+    {"fggihfhhii/figgghig", "hg"},  // 351
+    {"fggihfhhiijg/fhgghgifig", "je"},  // 24
+    {"fggihfhhijjg/fhgfhgigjh", "ii"},  // -79
+    {"fggihfhhijjg/fhhgigiijh", "hj"},  // -15
+    {"fggihfhhjg/fhgfhgigjh", "ih"},  // 346
+    {"fggihfhhjg/fhhgigiijh", "ih"},  // 282
+    {"fggihfhhjg/fhhgigjh", "ii"},  // -13
     {"fggihghhhjih/fhfjghhiii", "gf"},  // -247
+    {"fggihghhhjih/fhgjigiijh", "hf"},  // -64
+    {"fggihghhig/fjggghhiif", "jh"},  // 20979
     {"fggihghhig/fjghhiif", "gg"},  // -20978
+    {"fggihghhigih/ggghhiijjh", "jf"},  // 166
+    {"fggihghhigih/ggghhijhji", "jf"},  // 42
     {"fggihghhii/gfggghhiij", "jh"},  // 423
     {"fggihghhii/gfggghij", "hi"},  // -273
     {"fggihghhiijh/gfggghhiij", "hj"},  // -276
@@ -1410,6 +3340,10 @@ const BookEntry BOOK_ENTRIES[] = {
     {"fggihh/ejfhgg", "hi"},  // 20961
     {"fggihh/fhgg", "ei"},  // -85
     {"fggihh/fhgghi", "hf"},  // 416
+    {"fggihh/fhghhg", "ii"},  // 485
+    {"fggihh/fhgjhg", "ii"},  // 742
+    {"fggihh/fhhg", "gh"},  // -259
+    {"fggihh/fhhgig", "gj"},  // 744
     {"fggihh/figggh", "ej"},  // 395
     {"fggihh/figgih", "hj"},  // 582
     {"fggihh/fjgggh", "if"},  // 584
@@ -1419,6 +3353,9 @@ const BookEntry BOOK_ENTRIES[] = {
     {"fggihh/ggih", "fi"},  // -322
     {"fggihh/ghhghi", "fi"},  // 20973
     {"fggihh/ghhi", "gg"},  // -535
+    {"fggihh/gjigii", "ih"},  // 269
+    {"fggihh/gjii", "ig"},  // -47
+    {"fggihhhihj/gjhgihij", "gf"},  // -20962
     {"fggihhhiii/gggjhjih", "fi"},  // -20966
     {"fggihhhj/fhfjghhi", "jh"},  // 513
     {"fggihhhj/fhghhiij", "ig"},  // 628
@@ -1433,6 +3370,7 @@ const BookEntry BOOK_ENTRIES[] = {
     {"fggihhhj/ghhiij", "fh"},  // -266
     {"fggihhhjifih/fhghhghiii", "ig"},  // -103
     {"fggihhhjifih/fjghhghiii", "ej"},  // -242
+    {"fggihhhjifii/figgghhgig", "fh"},  // 61
     {"fggihhhjig/fhghhiij", "jf"},  // -342
     {"fggihhhjig/fhghhiijjf", "gk"},  // 879
     {"fggihhhjig/ghhiikjf", "gg"},  // -20962
@@ -1444,15 +3382,23 @@ const BookEntry BOOK_ENTRIES[] = {
     {"fggihhhjih/fhghhghiii", "if"},  // 341
     {"fggihhhjih/fhghhiii", "jf"},  // -89
     {"fggihhhjih/fhghhiiijf", "eg"},  // 467
+    {"fggihhhjih/fhgjigiijh", "hg"},  // 285
     {"fggihhhjih/fjghhghiii", "if"},  // 348
     {"fggihhhjih/fjghhiii", "hg"},  // -223
     {"fggihhhjih/ghhiiiij", "eg"},  // -465
+    {"fggihhhjih/gjigiijh", "fh"},  // -121
+    {"fggihhhjii/figgghhgig", "if"},  // 186
+    {"fggihhhjii/figgghig", "hg"},  // 120
     {"fggihhhjjh/fhfjghhi", "ii"},  // -272
     {"fggihhhjjh/fhfjghhiii", "jg"},  // 289
     {"fggihhif/fhgghehi", "ei"},  // 366
     {"fggihhif/fhgghfhi", "ie"},  // 550
     {"fggihhif/fhgghi", "hf"},  // -107
     {"fggihhif/fhgghiig", "je"},  // 339
+    {"fggihhif/fhghhg", "ig"},  // -230
+    {"fggihhif/fhghhgig", "kg"},  // 410
+    {"fggihhif/fhghhgih", "gf"},  // 727
+    {"fggihhif/fhghhgjf", "ei"},  // 548
     {"fggihhif/figggh", "ig"},  // -191
     {"fggihhif/figgghig", "hf"},  // 349
     {"fggihhif/figgghjf", "hg"},  // 454
@@ -1461,27 +3407,56 @@ const BookEntry BOOK_ENTRIES[] = {
     {"fggihhif/fjggghhe", "ii"},  // 643
     {"fggihhif/fjggghhf", "ie"},  // 597
     {"fggihhifihii/gfggghhgjg", "ge"},  // -194
+    {"fggihhifii/fhghhgig", "ji"},  // -355
+    {"fggihhifii/fhghhgigih", "gf"},  // 1146
+    {"fggihhifii/fhghhgigji", "gf"},  // 514
+    {"fggihhifii/fhghhgigjj", "jg"},  // 696
+    {"fggihhifii/fhghhgigkf", "hi"},  // 20975
+    {"fggihhifii/fhghhgih", "ig"},  // -586
     {"fggihhifii/fjggghhe", "ij"},  // -492
     {"fggihhifii/fjggghheij", "hi"},  // 20975
+    {"fggihhifiijh/fhfighhgji", "kg"},  // -20962
+    {"fggihhifji/fhghhgig", "jj"},  // -170
+    {"fggihhifji/fhghhgigjj", "jg"},  // 608
+    {"fggihhifji/fhghhgigkh", "kg"},  // 451
+    {"fggihhig/fhfjgh", "hf"},  // -496
+    {"fggihhig/fhfjghhf", "if"},  // 20973
     {"fggihhig/fhghiijf", "di"},  // 20963
     {"fggihhig/figgih", "fj"},  // -20968
     {"fggihhig/fjghhi", "if"},  // -399
     {"fggihhig/fjghhiif", "hg"},  // 609
+    {"fggihhig/ghhgiijf", "fi"},  // 660
     {"fggihhig/ghiijf", "fh"},  // -450
     {"fggihhigih/egghhiiijf", "gf"},  // 579
     {"fggihhigih/ghhiifjfji", "hf"},  // 616
     {"fggihhigih/ghhiiijf", "eg"},  // -388
     {"fggihhigih/ghhijfjhji", "jg"},  // 654
     {"fggihhigih/ghhijfji", "if"},  // -441
+    {"fggihhigii/fhghhgji", "jf"},  // -20966
     {"fggihhih/figgghjh", "ig"},  // 20969
     {"fggihhih/ggghjh", "fi"},  // -547
     {"fggihhih/ghhghiii", "eg"},  // 1069
     {"fggihhih/ghhiigii", "fh"},  // 604
     {"fggihhih/ghhiii", "ig"},  // -323
+    {"fggihhih/gjigii", "jh"},  // -11
+    {"fggihhih/gjigiijh", "hj"},  // 214
     {"fggihhihii/gfggghhg", "jg"},  // -60
     {"fggihhihii/gfggghhgjg", "if"},  // 253
     {"fggihhihjh/gfghhjiijf", "hf"},  // 599
     {"fggihhihjh/ghhjiijf", "gf"},  // -344
+    {"fggihhii/fhghhg", "ji"},  // -299
+    {"fggihhii/fhghhgig", "if"},  // 427
+    {"fggihhii/fhghhgji", "gf"},  // 568
+    {"fggihhii/fhgjhg", "hi"},  // -357
+    {"fggihhii/fhgjhghi", "jg"},  // 581
+    {"fggihhii/figgghig", "hj"},  // 232
+    {"fggihhii/ggghhjig", "fe"},  // 322
+    {"fggihhii/ggghig", "fi"},  // -79
+    {"fggihhiijg/fhgjhghi", "jh"},  // -312
+    {"fggihhiijg/fhgjhghijh", "if"},  // 777
+    {"fggihhiijh/fhfighhgji", "if"},  // 1705
+    {"fggihhiijh/fhghhgigji", "jj"},  // 528
+    {"fggihhiijh/fhghhgji", "ig"},  // -423
     {"fggihhjg/fhggghij", "jf"},  // 20971
     {"fggihhjg/ggghigij", "fi"},  // 639
     {"fggihhjg/ggghihij", "ig"},  // 20973
@@ -1491,12 +3466,27 @@ const BookEntry BOOK_ENTRIES[] = {
     {"fggjhfhh/ggghgihg", "ge"},  // 578
     {"fggjhfhh/ggghgihi", "if"},  // 518
     {"fggjhh/fhgghg", "ej"},  // 625
+    {"fggjhh/fhghhi", "eg"},  // 502
     {"fggjhh/fhgihg", "hj"},  // 458
     {"fggjhh/fhhg", "gg"},  // -117
+    {"fggjhh/fhhiih", "eh"},  // 20965
+    {"fggjhh/gfhiih", "fi"},  // 766
+    {"fggjhh/ghhi", "fh"},  // -207
+    {"fggjhh/ghhiii", "fj"},  // 20965
+    {"fggjhh/ghii", "ik"},  // 67
+    {"fggjhh/ghiiik", "ig"},  // 453
+    {"fggjhh/gihiih", "fi"},  // 805
+    {"fggjhh/hiih", "fh"},  // -495
+    {"fggjhhig/ghgiiiik", "fi"},  // 428
+    {"fggjhhig/ghiiik", "gi"},  // -113
     {"fghfhghh/figggh", "he"},  // -1316
     {"fghfhghh/figgghhe", "hj"},  // 482
+    {"fghfhghh/ghhehiig", "ff"},  // 331
+    {"fghfhghh/ghhiig", "he"},  // -82
     {"fghfhghhhj/figgghhe", "hi"},  // -307
     {"fghfhghhhj/figgghhehi", "gi"},  // 487
+    {"fghfhghhig/geggghhiif", "gi"},  // 498
+    {"fghfhghhig/geghhiif", "gg"},  // -560
     {"fghfhh/fhgg", "if"},  // -255
     {"fghfhh/fhgghg", "ge"},  // 489
     {"fghfhh/fhggif", "ig"},  // 754
@@ -1510,6 +3500,7 @@ const BookEntry BOOK_ENTRIES[] = {
     {"fghfhh/gghg", "ig"},  // -153
     {"fghfhh/gghgig", "jg"},  // 404
     {"fghfhh/gghgih", "gf"},  // 404
+    {"fghfhh/ghhghi", "ff"},  // 20965
     {"fghfhh/ghhi", "if"},  // -164
     {"fghfhh/ghhiif", "gg"},  // 929
     {"fghfhhhiig/gigjhghjih", "ge"},  // 318
@@ -1521,14 +3512,25 @@ const BookEntry BOOK_ENTRIES[] = {
     {"fghfhhhj/fhgghgif", "ig"},  // 156
     {"fghfhhhjig/fhgghgif", "jh"},  // -27
     {"fghfhhhjig/fhgghgifjh", "gi"},  // 212
+    {"fghfhhhjigjh/fhgggihgif", "ki"},  // -189
+    {"fghfhhhjiijh/fhgggihgif", "kg"},  // -233
+    {"fghfhhhjjh/fhgggihgif", "gh"},  // 359
+    {"fghfhhhjjh/fhgggiif", "hg"},  // -172
     {"fghfhhig/fhgegghg", "ih"},  // 522
     {"fghfhhig/fhgghg", "ge"},  // -268
     {"fghfhhig/fhgghgif", "gh"},  // 495
     {"fghfhhig/fhgghgjh", "he"},  // 537
     {"fghfhhig/fhggif", "hg"},  // -20966
+    {"fghfhhig/geghhiif", "gi"},  // 674
+    {"fghfhhig/ghhghiif", "fi"},  // 748
+    {"fghfhhig/ghhiif", "ge"},  // -508
     {"fghfhhigih/fhgegghg", "jf"},  // -292
     {"fghfhhigih/fhgegghgjf", "ii"},  // 517
     {"fghfhhigihii/fhgegghgjf", "ij"},  // -262
+    {"fghfhhigjh/fhgegggiif", "hg"},  // 20971
+    {"fghfhhigjh/fhgggiif", "ge"},  // -293
+    {"fghfhhigjh/fhgghgif", "ki"},  // -354
+    {"fghfhhigjh/fhgghgifki", "gi"},  // 20971
     {"fghfhhigjh/fhgghgjfki", "he"},  // 649
     {"fghfhhigjh/gghgihjfki", "gf"},  // 524
     {"fghfhhigjh/gghgjfki", "fh"},  // -325
@@ -1546,18 +3548,43 @@ const BookEntry BOOK_ENTRIES[] = {
     {"fghfhhihii/ggghhiigjh", "gf"},  // 306
     {"fghfhhihii/ghhiigjh", "jj"},  // -106
     {"fghfhhihii/ghhiigjhjj", "ji"},  // 344
+    {"fghfhhii/fhgghg", "jh"},  // -86
+    {"fghfhhii/fhgghgif", "gh"},  // 278
+    {"fghfhhii/fhgghgjh", "jg"},  // 311
+    {"fghfhhii/fhgghgji", "if"},  // 461
     {"fghfhhjg/gfgghgig", "gh"},  // 484
     {"fghfhhjg/ggghhgig", "gf"},  // 499
     {"fghfhhjg/gghghiig", "gf"},  // 373
     {"fghfhhjg/gghgig", "hi"},  // -238
+    {"fghfhhjh/fhgggiif", "hj"},  // 464
+    {"fghfhhjh/fhggif", "gi"},  // -211
+    {"fghghh/fhgiii", "eg"},  // 696
+    {"fghghh/giii", "fh"},  // -457
+    {"fghghhhi/gihfihij", "gg"},  // 303
+    {"fghghhhi/giihij", "hf"},  // -93
+    {"fghghhhiii/gjhfihijji", "hk"},  // 405
+    {"fghghhhiii/gjhjihijji", "jj"},  // 280
+    {"fghghhhiii/gjihijji", "hj"},  // -33
+    {"fghghhigih/ggghhiijjh", "gi"},  // 83
+    {"fghghhigih/ggghhijhji", "gi"},  // 77
+    {"fghghhigih/ghhiijjh", "gg"},  // 209
+    {"fghghhigih/ghhiijjhjk", "kl"},  // 93
+    {"fghghhigih/ghhijhji", "gg"},  // 163
+    {"fghghhigihij/gfghhfhiii", "jg"},  // 167
     {"fghghhih/ggghhfhi", "gf"},  // 467
     {"fghghhih/ghhfhi", "gg"},  // -154
     {"fghghhih/ghhfhiig", "gf"},  // 432
+    {"fghghhih/ghhijh", "ji"},  // 191
+    {"fghghhih/ghhijhji", "ii"},  // 24
+    {"fghghhihii/ggghhijhji", "gf"},  // 245
+    {"fghghhihii/ghhiijjhji", "jk"},  // 54
+    {"fghghhihii/ghhijhji", "ij"},  // 121
     {"fghghhii/gfghhiig", "gg"},  // 346
     {"fghghhii/ghhiig", "gf"},  // -83
     {"fghghhjg/figggjih", "he"},  // 430
     {"fghghhjg/figjih", "gg"},  // -26
     {"fghh/fhgg", "hf"},  // 471
+    {"fghh/fhgi", "eg"},  // 503
     {"fghh/fhhg", "gf"},  // 476
     {"fghh/figg", "hf"},  // 460
     {"fghh/fihi", "ih"},  // 520
@@ -1566,16 +3593,20 @@ const BookEntry BOOK_ENTRIES[] = {
     {"fghh/gggi", "gf"},  // 650
     {"fghh/gh", "hf"},  // -141
     {"fghh/ghhf", "fi"},  // 502
+    {"fghh/ghhg", "fi"},  // 546
     {"fghh/ghig", "gf"},  // 505
     {"fghh/gi", "hg"},  // -248
     {"fghh/gihg", "ff"},  // 525
     {"fghh/giih", "fi"},  // 560
+    {"fghh/giii", "gf"},  // 1201
     {"fghh/gjih", "hi"},  // 367
     {"fghh/gjii", "fh"},  // 814
     {"fghh/hg", "fh"},  // -168
     {"fghh/hi", "ii"},  // -309
     {"fghh/hiig", "gf"},  // 573
+    {"fghh/hiih", "gj"},  // 572
     {"fghh/hiii", "fh"},  // 739
+    {"fghh/hjih", "gf"},  // 20965
     {"fghh/ig", "ii"},  // -266
     {"fghh/igii", "gf"},  // 715
     {"fghh/ih", "gj"},  // 1
@@ -1584,6 +3615,7 @@ const BookEntry BOOK_ENTRIES[] = {
     {"fghhhi/ggig", "gh"},  // -400
     {"fghhhi/ghgiih", "ff"},  // 432
     {"fghhhi/gihfih", "gf"},  // 561
+    {"fghhhi/gihgih", "gf"},  // 428
     {"fghhhi/giih", "ij"},  // -259
     {"fghhhi/giihij", "fh"},  // 600
     {"fghhhi/gjhjih", "ij"},  // 431
@@ -1597,10 +3629,13 @@ const BookEntry BOOK_ENTRIES[] = {
     {"fghhhiii/gggjhjih", "gi"},  // 575
     {"fghhhiii/gjhjih", "ij"},  // -339
     {"fghhhiii/gjhjihij", "jj"},  // 340
+    {"fghhhiii/gjihij", "ji"},  // -109
+    {"fghhhiii/gjihijji", "hk"},  // 346
     {"fghhhj/fhgghg", "ei"},  // 181
     {"fghhhj/figgig", "hi"},  // 662
     {"fghhhj/ggghig", "gf"},  // 371
     {"fghhhj/gghg", "fh"},  // -48
+    {"fghhhj/gghiig", "fh"},  // 464
     {"fghhhj/ggig", "gh"},  // -193
     {"fghhhjih/eighhiii", "gi"},  // 455
     {"fghhhjih/fhghhiii", "gi"},  // 302
@@ -1617,13 +3652,17 @@ const BookEntry BOOK_ENTRIES[] = {
     {"fghhih/ggghjh", "gi"},  // 666
     {"fghhih/ggigjh", "hf"},  // 478
     {"fghhih/ggjh", "fh"},  // -186
+    {"fghhih/ghgjii", "hg"},  // 20971
+    {"fghhih/gjii", "gh"},  // -669
     {"fghhihii/fighhi", "gf"},  // -20966
     {"fghhihii/gfggghhg", "gi"},  // 292
     {"fghhihii/gfgghg", "gh"},  // -145
     {"fghhihjh/fihiig", "kh"},  // -20966
+    {"fghhii/fhgghg", "ei"},  // 350
     {"fghhii/gfgghg", "gh"},  // 340
     {"fghhii/gggihg", "gh"},  // 319
     {"fghhii/gghg", "gf"},  // -28
+    {"fghhii/gghgih", "gf"},  // 333
     {"fghhjg/figjih", "hg"},  // 353
     {"fghhjg/ggghij", "gi"},  // 743
     {"fghhjg/ghij", "ji"},  // -159
@@ -1645,27 +3684,40 @@ const BookEntry BOOK_ENTRIES[] = {
     {"fhgghfhhhj/ffghgihiie", "ij"},  // 413
     {"fhgghfhhhj/ffghgiie", "hi"},  // -180
     {"fhgghfhhhj/ffghgiieii", "gj"},  // 454
+    {"fhgghghhhijh/ghgigkhjii", "hf"},  // -180
+    {"fhgghh/efeggh", "eh"},  // 20957
+    {"fhgghh/eggh", "ef"},  // -322
+    {"fhgghh/ehgi", "ei"},  // -20956
     {"fhgghh/eiffgh", "ig"},  // 893
     {"fhgghh/eigh", "ff"},  // -210
     {"fhgghh/eighhg", "ii"},  // 776
     {"fhgghh/eighii", "hf"},  // 563
+    {"fhgghh/eigiii", "ff"},  // 823
     {"fhgghh/ffghgi", "hf"},  // 610
     {"fhgghh/ffghhg", "fi"},  // 611
     {"fhgghh/ffghhi", "ei"},  // 568
+    {"fhgghh/ffgihg", "ei"},  // 650
     {"fhgghh/fggi", "hf"},  // -164
     {"fhgghh/fggihf", "ii"},  // 457
     {"fhgghh/fighhg", "if"},  // 634
     {"fhgghh/ghgi", "ff"},  // -215
+    {"fhgghh/ghgihf", "ff"},  // 402
     {"fhgghh/ghgihg", "ei"},  // 515
     {"fhgghh/ghhg", "fi"},  // -336
     {"fhgghh/ghhi", "ff"},  // -209
+    {"fhgghh/gihfii", "fi"},  // 646
     {"fhgghh/gihg", "gh"},  // -245
+    {"fhgghh/giii", "ei"},  // -244
+    {"fhgghh/hgig", "ii"},  // -788
+    {"fhgghh/hgigii", "gf"},  // 939
+    {"fhgghh/hgii", "ig"},  // -631
     {"fhgghhhi/ffghgihg", "if"},  // 350
     {"fhgghhhi/fggihf", "ih"},  // -196
     {"fhgghhhi/fggihfih", "hj"},  // 20963
     {"fhgghhhi/fighgihg", "if"},  // 678
     {"fhgghhhi/ghgihg", "ff"},  // -156
     {"fhgghhhi/ghgihgii", "ei"},  // 592
+    {"fhgghhhi/gihfhgii", "ff"},  // 652
     {"fhgghhhi/gihgihii", "gf"},  // 471
     {"fhgghhhi/gihgii", "ih"},  // -153
     {"fhgghhhi/giihii", "hg"},  // -149
@@ -1698,6 +3750,7 @@ const BookEntry BOOK_ENTRIES[] = {
     {"fhgghhih/eihgiijh", "gi"},  // 417
     {"fhgghhih/fgghgihf", "hi"},  // 590
     {"fhgghhih/fggihf", "gh"},  // -231
+    {"fhgghhih/ghhgiijh", "fi"},  // 527
     {"fhgghhih/hfhgiijh", "fi"},  // 428
     {"fhgghhih/hgiijh", "ei"},  // -171
     {"fhgghhihii/fgghgihfjj", "ij"},  // 468
@@ -1707,6 +3760,8 @@ const BookEntry BOOK_ENTRIES[] = {
     {"fhgghhii/eighhgjj", "if"},  // 1005
     {"fhgghhii/fggihf", "jj"},  // -445
     {"fhgghhii/fggihfjj", "ih"},  // 527
+    {"fhgghhii/ghgihf", "jj"},  // -92
+    {"fhgghhii/ghgihfjj", "ei"},  // 452
     {"fhghhfhghh/gggihiihii", "fi"},  // 416
     {"fhghhfhghh/gggiihii", "hi"},  // -194
     {"fhghhfhh/fggiii", "ih"},  // -20964
@@ -1714,6 +3769,9 @@ const BookEntry BOOK_ENTRIES[] = {
     {"fhghhfhh/gggiii", "ih"},  // -230
     {"fhghhfhhhi/gggihgihii", "fg"},  // 355
     {"fhghhfhhhi/gggihgii", "ih"},  // -93
+    {"fhghhfhhhjih/ehigiijhkg", "lf"},  // -270
+    {"fhghhfhhih/ehigiijhkg", "hj"},  // 399
+    {"fhghhfhhih/igiijhkg", "eh"},  // -123
     {"fhghhghh/hfhiig", "ih"},  // -218
     {"fhghhghh/hfhiigih", "if"},  // 422
     {"fhghhghhig/gggihfhi", "ih"},  // -258
@@ -1722,6 +3780,8 @@ const BookEntry BOOK_ENTRIES[] = {
     {"fhghhghhih/gghijhji", "eh"},  // -64
     {"fhghhghhii/gggihihjih", "fi"},  // 20969
     {"fhghhghhii/gggihjih", "hi"},  // -228
+    {"fhghhh/gghi", "ih"},  // -30
+    {"fhghhh/gghiih", "gj"},  // 297
     {"fhghhh/ggig", "eh"},  // -20968
     {"fhghhhig/ehgghfih", "jf"},  // 20965
     {"fhghhhig/ehgghgjh", "jf"},  // 438
@@ -1738,10 +3798,20 @@ const BookEntry BOOK_ENTRIES[] = {
     {"fhhfhh/giii", "gg"},  // -234
     {"fhhfhhhi/gggihgii", "gh"},  // 326
     {"fhhfhhhi/gihgii", "gg"},  // -32
+    {"fhhghh/eigh", "hi"},  // -131
+    {"fhhghh/eighhi", "fg"},  // 350
     {"fhhghh/ggghhi", "gi"},  // 310
     {"fhhghh/gggjhi", "ih"},  // 355
     {"fhhghh/gghi", "ih"},  // -133
     {"fhhghh/gghiih", "gj"},  // 383
+    {"fhhghhhi/gegghfig", "hj"},  // 462
+    {"fhhghhhi/gghfhjih", "eh"},  // 368
+    {"fhhghhhi/gghfig", "ge"},  // -414
+    {"fhhghhhi/gghfigih", "ii"},  // 568
+    {"fhhghhhi/gghfih", "hj"},  // -77
+    {"fhhghhhiig/gihjihii", "fg"},  // -20974
+    {"fhhghhhijh/geggghhfig", "gi"},  // 410
+    {"fhhghhhijh/gegghfig", "gh"},  // -306
     {"fhhghhig/gggihfhi", "gh"},  // 380
     {"fhhghhig/gghfhi", "ih"},  // -146
     {"fhhghhig/gghfhiih", "gj"},  // 330
@@ -1751,6 +3821,7 @@ const BookEntry BOOK_ENTRIES[] = {
     {"fhhghhih/gghfhi", "gh"},  // -254
     {"fhhghhih/gghijh", "ji"},  // -2
     {"fhhghhih/gghijhji", "gh"},  // 206
+    {"fhhghhii/gghjigih", "eh"},  // 528
     {"fhhh/eggh", "ig"},  // 529
     {"fhhh/fggi", "gg"},  // 501
     {"fhhh/gg", "gh"},  // -142
@@ -1761,6 +3832,7 @@ const BookEntry BOOK_ENTRIES[] = {
     {"fhhh/ghhg", "gi"},  // 526
     {"fhhh/ghig", "eg"},  // 508
     {"fhhh/hg", "gi"},  // -232
+    {"fhhh/hgig", "fg"},  // 20971
     {"fhhh/hgih", "gf"},  // 509
     {"fhhh/ig", "ii"},  // -209
     {"fhhh/igih", "ii"},  // 489
@@ -1772,12 +3844,16 @@ const BookEntry BOOK_ENTRIES[] = {
     {"fhhhig/egghjf", "fj"},  // 792
     {"fhhhig/giihii", "fi"},  // 527
     {"fhhhig/ihii", "gi"},  // -321
+    {"fhhhih/ghhgjh", "fi"},  // 396
     {"fhhhih/ghigii", "hf"},  // 324
     {"fhhhih/igii", "gh"},  // -120
+    {"ggghgihh/fffhhi", "gf"},  // -20972
     {"ggghgihh/gfhiigii", "ih"},  // 318
     {"ggghgihh/hgigii", "gj"},  // -35
     {"ggghgihhih/fhgfhiigii", "ej"},  // 337
     {"ggghgihhih/gfhiigii", "fh"},  // -56
+    {"ggghhghh/fhgjhiih", "jg"},  // 64
+    {"ggghhghh/fhhiih", "gj"},  // 145
     {"ggghhh/fffhhi", "gi"},  // 20969
     {"ggghhh/fhgiih", "hj"},  // 424
     {"ggghhh/fhhi", "ff"},  // -71
@@ -1786,6 +3862,7 @@ const BookEntry BOOK_ENTRIES[] = {
     {"ggghhh/fiih", "hi"},  // -370
     {"ggghhhii/fffihiih", "jg"},  // 569
     {"ggghhhii/ffgihiih", "jg"},  // 640
+    {"ggghhhii/fhgihi", "jj"},  // -20968
     {"ggghhhii/fihiih", "ff"},  // -483
     {"ggghhhii/gihiih", "ff"},  // -359
     {"ggghhhii/gjhiihjj", "ff"},  // 20959
@@ -1853,10 +3930,16 @@ const BookEntry BOOK_ENTRIES[] = {
     {"ghhh/gghi", "if"},  // 422
     {"ghhh/ggig", "fh"},  // 732
     {"ghhh/ggih", "ig"},  // 406
+    {"ghhh/hfih", "fg"},  // 682
     {"ghhh/hg", "gi"},  // -224
     {"ghhh/ig", "ii"},  // -213
     {"ghhh/igii", "if"},  // 612
     {"ghhh/ih", "fh"},  // -235
+    {"ghhhih/fhgggi", "hf"},  // 566
+    {"ghhhih/fhgghi", "hf"},  // 424
+    {"ghhhih/fhhgii", "jg"},  // 478
+    {"ghhhih/gggi", "fh"},  // -441
+    {"ghhhih/gghi", "jh"},  // -65
 };
 
 const size_t BOOK_SIZE = sizeof BOOK_ENTRIES / sizeof BOOK_ENTRIES[0];
