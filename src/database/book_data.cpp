@@ -58,6 +58,7 @@ const BookEntry BOOK_ENTRIES[] = {
     {"dfdgefffghhh/egfggfgggi", "dh"},  // -89
     {"dfdgegffghhh/eefhgegihg", "de"},  // -117
     {"dfdgehffghhh/efeggggihg", "fh"},  // 35
+    {"dfdgeiffghhh/egfhgggihf", "dh"},  // -236
     {"dfdgffgfhghh/egfefggggh", "hf"},  // -12
     {"dfdgffghhh/efeggggihg", "ee"},  // 250
     {"dfdgffghhh/egfhgggihg", "ef"},  // 20959
@@ -111,6 +112,7 @@ const BookEntry BOOK_ENTRIES[] = {
     {"dffffgfigfhh/egehfhghhi", "ef"},  // -211
     {"dffffggegfhh/egggghheig", "hf"},  // -328
     {"dffffggehfhh/fhgfggheig", "ef"},  // 0
+    {"dffffggfhh/feghheig", "ef"},  // -20970
     {"dffffgghhfhh/egehfhgghg", "ef"},  // 206
     {"dffffghfhhih/fhgghiifig", "hg"},  // -85
     {"dffffighhh/egehgggihi", "ef"},  // 20965
@@ -129,6 +131,7 @@ const BookEntry BOOK_ENTRIES[] = {
     {"dffgfhgfhghh/figgghhfih", "di"},  // -131
     {"dffgfigfhh/egehfhghhi", "ei"},  // 504
     {"dffgfigfhh/egfhghhi", "eh"},  // -366
+    {"dffgfigfhhih/egfhghhghi", "hf"},  // -327
     {"dffggfghhehh/egfhhghiid", "gg"},  // -424
     {"dffgghhfhhjf/egfhgggihg", "ei"},  // -31
     {"dffhfigghhih/eighhgigii", "eg"},  // -313
@@ -138,6 +141,7 @@ const BookEntry BOOK_ENTRIES[] = {
     {"dffigjhghhik/egfhgihjij", "eh"},  // -350
     {"dffjghhhiiik/egfhgihihj", "jj"},  // -200
     {"dffjgkhhhiik/egeigihjii", "fk"},  // -78
+    {"dfgkhghhhiik/egfhgihjii", "ej"},  // -186
     {"dgdhegfgghhh/efehgggihg", "di"},  // -198
     {"dgdheifgghhh/ehfjgggihg", "ch"},  // -504
     {"dgeffeffgfhh/dfegfggggh", "hg"},  // -139
@@ -178,6 +182,7 @@ const BookEntry BOOK_ENTRIES[] = {
     {"dgegfgghhh/fhgfhghi", "cg"},  // -11
     {"dgegfgghhhih/cgfhgfhghi", "ei"},  // -30
     {"dgegfgghhhih/dhefgggihg", "jh"},  // -146
+    {"dgegfhfjghhh/eheigggihj", "di"},  // -233
     {"dgegfighhh/ehfhgggihi", "ch"},  // 668
     {"dgegfighhh/fhgggihi", "eh"},  // -605
     {"dgeheifhgjhh/fgggghgihj", "fi"},  // -357
@@ -185,6 +190,12 @@ const BookEntry BOOK_ENTRIES[] = {
     {"dgehfggfhhih/egffghhiig", "di"},  // -20962
     {"dgehfighhhjg/fhgggihijh", "cf"},  // -20964
     {"dgeifeffgfhh/ehfggggihf", "ie"},  // 44
+    {"dgeifffhghhh/efeggggihf", "eh"},  // -435
+    {"dgeifffhghhh/egehgggihf", "fg"},  // -292
+    {"dgeiffghhh/efeggggihf", "fh"},  // 770
+    {"dgeiffghhh/egehgggihf", "fh"},  // 500
+    {"dgeiffghhh/egfhgggihf", "df"},  // 388
+    {"dgeiffghhh/eggggihf", "ef"},  // -282
     {"dgeifgfigihh/fjgfggghhi", "eg"},  // -297
     {"dgeifgfjghhh/ehgggigkhg", "ef"},  // -245
     {"dgeifhfighhh/dheggghghi", "eh"},  // -261
@@ -233,6 +244,8 @@ const BookEntry BOOK_ENTRIES[] = {
     {"dgfhfigfgjhh/fgggghgiih", "eh"},  // -200
     {"dgfhfjghhhhi/ehfigggihj", "gk"},  // 95
     {"dgfhgfhghhij/egfgggghhi", "ge"},  // -151
+    {"dgfhghhhigjg/ehgghiihjf", "ej"},  // 96
+    {"dgfifjgggkhh/fhghgihlii", "eg"},  // 23
     {"dggfghhhigii/egfggghgji", "ih"},  // -462
     {"dggfhhieifig/egfggghgih", "jf"},  // -253
     {"dgghhhigii/egfggghg", "ji"},  // -430
@@ -291,6 +304,8 @@ const BookEntry BOOK_ENTRIES[] = {
     {"dhegfggjhh/ehfhghhi", "gg"},  // -410
     {"dhegfggjhhii/ehfhgihijj", "dg"},  // -559
     {"dhegfhfjgihh/dfekggghhi", "ef"},  // -167
+    {"dhegfifjghhh/ehfhgggihj", "ej"},  // -323
+    {"dhegfifjghhh/ehgggigkhj", "ff"},  // -151
     {"dhegfifjgjhh/ehfhgggihi", "ei"},  // -163
     {"dhegfifjgjhh/ehfhghgihi", "ci"},  // -500
     {"dhegfifjgjhh/ejfhgggihi", "ei"},  // -24
@@ -309,6 +324,7 @@ const BookEntry BOOK_ENTRIES[] = {
     {"dhfgfigfhh/ehfffhghhi", "fe"},  // 497
     {"dhfgfigfhh/ehfhggghhi", "ei"},  // 511
     {"dhfgfigfhh/ehfhghhi", "ff"},  // -245
+    {"dhfgfigfhhih/ehfhghhghi", "ff"},  // -120
     {"eeefegfgfihh/eifhghgihg", "ed"},  // -335
     {"eeeffgghhh/fhgihghiii", "ji"},  // -157
     {"eeeffgghhh/fhhghiii", "gi"},  // 292
@@ -338,6 +354,7 @@ const BookEntry BOOK_ENTRIES[] = {
     {"eeggghgihhih/fhgjhgigii", "ge"},  // -84
     {"efegehfigghh/fffgfhghhi", "ee"},  // -189
     {"efegeifigfhh/fffhghgihg", "eh"},  // -221
+    {"efegeighhhih/fhfigggijh", "eh"},  // -331
     {"efegfefigghh/fffgfhghhi", "eh"},  // -269
     {"efegfffghh/fhgggihg", "dh"},  // -20952
     {"efegfffhgfhh/dhfggggihf", "cf"},  // -80
@@ -346,7 +363,9 @@ const BookEntry BOOK_ENTRIES[] = {
     {"efegffgfhh/dffggegghf", "ig"},  // 87
     {"efegffgfhh/fggegghf", "df"},  // 54
     {"efegffgfhhig/dffggegghf", "ie"},  // 230
+    {"efegffgfhhig/dhfhgggihg", "hf"},  // -206
     {"efegffgfhhig/fggegggiif", "df"},  // -276
+    {"efegffgfhhig/gegggihgif", "df"},  // -85
     {"efegffgfhhjh/fggegghgif", "df"},  // -149
     {"efegfgfigghh/eifhghgihg", "dg"},  // -290
     {"efegfgfighhh/eheifhgihg", "de"},  // -509
@@ -369,6 +388,7 @@ const BookEntry BOOK_ENTRIES[] = {
     {"efegfigghh/fffgfhghhi", "fe"},  // 492
     {"efegfigghh/fgfhghhi", "ee"},  // -239
     {"efegfigghh/fgfhghhiij", "jk"},  // 539
+    {"efegfigghhig/fffhgihiih", "fg"},  // -177
     {"efegfigghhij/eefgfhghhi", "eh"},  // -186
     {"efegfigghhij/fgfhghhijj", "ee"},  // -309
     {"efegfigghhjk/fgfhghhiij", "ee"},  // -281
@@ -381,6 +401,8 @@ const BookEntry BOOK_ENTRIES[] = {
     {"efehfggfghhh/difhgihghi", "ei"},  // 88
     {"efehfhfigghh/fgghgihfii", "dg"},  // -282
     {"efehfhfigjhh/dgfgghgihg", "ei"},  // -122
+    {"efehfhgfhghh/fgfiggghhf", "eg"},  // -227
+    {"efehfhgfhghh/figgghhfih", "ei"},  // -20968
     {"efehfhgghhii/dgghgihfjj", "ei"},  // -132
     {"efehfhgjhghh/eifggihfhj", "gh"},  // -196
     {"efehfhgjhghh/fgghgihfhj", "ei"},  // -152
@@ -390,8 +412,10 @@ const BookEntry BOOK_ENTRIES[] = {
     {"efehgjhghh/fggihfhj", "ei"},  // -167
     {"efeifffggehh/fhgdgfgghg", "gi"},  // -314
     {"efeifffgghhh/defhgghgig", "fe"},  // 56
+    {"efeifffgghhh/ehfhgggihf", "de"},  // -101
     {"efeifffghh/fhgdgfgghg", "ge"},  // 456
     {"efeifffghh/fhgdgghg", "gf"},  // -290
+    {"efeifffhgghh/djeeghgihg", "gf"},  // -221
     {"efeiffgfhghh/figgghgihf", "fe"},  // -137
     {"efeiffgfhh/egfhgggihf", "df"},  // 88
     {"efeiffgfhh/fhgggihf", "eg"},  // 1
@@ -440,6 +464,7 @@ const BookEntry BOOK_ENTRIES[] = {
     {"effffgghhh/fhgghgig", "de"},  // -10
     {"effffgghhh/fhgghgigjg", "kg"},  // 228
     {"effffgghhhhj/egfhgggihg", "df"},  // -19
+    {"effffgghhhii/figggihghi", "ei"},  // -330
     {"effffgghhhkg/fhgghgigjg", "de"},  // -58
     {"effffggihhie/dhegfhggig", "de"},  // 25
     {"effffggihhie/egfhgdggig", "he"},  // -24
@@ -471,9 +496,11 @@ const BookEntry BOOK_ENTRIES[] = {
     {"effffhhghh/egfggegghf", "gh"},  // 124
     {"effffhhghh/egfgggghhf", "gf"},  // 150
     {"effffhhghh/egfggghf", "dg"},  // 122
+    {"effffigfhhhi/fgghgihgih", "df"},  // -250
     {"efffgeghhh/eefgfhgihg", "eg"},  // 659
     {"efffgeghhh/eefhgfgihg", "eg"},  // 535
     {"efffgeghhh/eefhgihg", "gf"},  // -262
+    {"efffgfgggihh/dffhgehgii", "fg"},  // -446
     {"efffgfgghh/dffhgehgii", "fg"},  // 20981
     {"efffgfgghh/fhgehgii", "df"},  // -664
     {"efffgfgihhig/fgfjggghhf", "fh"},  // 20951
@@ -485,9 +512,11 @@ const BookEntry BOOK_ENTRIES[] = {
     {"efffgfhh/fhgggihf", "ei"},  // 96
     {"efffgfhh/figggihf", "ei"},  // 298
     {"efffgfhh/gggihf", "fh"},  // 84
+    {"efffgfhhhihj/gigkhgihij", "hf"},  // -20960
     {"efffgfhhie/egfgggghhf", "hg"},  // 181
     {"efffgfhhie/fgggghhf", "ig"},  // 199
     {"efffgfhhie/fgggghhfig", "hg"},  // 50
+    {"efffgfhhifig/fhgghgjfjh", "hf"},  // -482
     {"efffgfhhigii/eigggihgjh", "hf"},  // -69
     {"efffgfhhigii/gggihgjfjh", "hf"},  // -303
     {"efffgfhhih/dffeghhiig", "ji"},  // 311
@@ -527,6 +556,7 @@ const BookEntry BOOK_ENTRIES[] = {
     {"effggfghhhii/fhgggihgih", "de"},  // -438
     {"effggfgihh/dffhgghg", "ig"},  // -595
     {"effggfgihh/dffhgghgig", "de"},  // 20971
+    {"effggfhfhhif/fffhgghgjf", "he"},  // -347
     {"effggfhfhhig/fhggghhgjh", "if"},  // -177
     {"effggfhghh/figgheih", "de"},  // -20968
     {"effggfhh/dffhgghg", "gi"},  // 1111
@@ -549,6 +579,8 @@ const BookEntry BOOK_ENTRIES[] = {
     {"effggfhhigii/ehgggihgjh", "if"},  // -158
     {"effggghghhhi/ghgihfihij", "ig"},  // -195
     {"effggghhihji/fhhghiigjj", "ff"},  // -365
+    {"effgghhehfhh/fhgegghgif", "de"},  // -244
+    {"effgghhehfhh/fhgfgghgif", "de"},  // -242
     {"effgghhfhhhi/defhggihij", "hg"},  // -316
     {"effgghhfhhhi/fhgghgihij", "de"},  // -168
     {"effgghhfhhhi/gghgihijjg", "de"},  // -60
@@ -617,6 +649,7 @@ const BookEntry BOOK_ENTRIES[] = {
     {"effhgfhghhjk/fgggghhiij", "ih"},  // -193
     {"effhgfhhigii/eigggihgjh", "eh"},  // -147
     {"effhgfhhigii/gggihgjfjh", "jg"},  // -385
+    {"effhgggigjhh/eifgghhiih", "ff"},  // -237
     {"effhgggjhhii/dgghgihfjj", "jh"},  // -171
     {"effhgghfhh/egfgghieii", "fe"},  // 763
     {"effhgghfhh/fgghieii", "eg"},  // -463
@@ -668,6 +701,7 @@ const BookEntry BOOK_ENTRIES[] = {
     {"effihghhhjii/ffgfghhfih", "hi"},  // -284
     {"effihghhii/ffgfghhfih", "hj"},  // 437
     {"effihghhii/ffgfhfih", "gh"},  // -188
+    {"efgegfgghhif/fhgdhgigjh", "ff"},  // -533
     {"efgegfhghh/eefgghhfih", "ie"},  // 454
     {"efgegfhghh/fgghhfih", "ee"},  // -126
     {"efgegfhghhie/eefgghhfih", "gc"},  // -116
@@ -684,14 +718,21 @@ const BookEntry BOOK_ENTRIES[] = {
     {"efgfhehhifjg/fefgggghhi", "gd"},  // -20958
     {"efgfhehhifjg/fggdggghhi", "ff"},  // 26
     {"efgfhfhghhii/fgggghhiih", "ff"},  // -24
+    {"efgfhfhhif/fffhgghgjf", "fg"},  // 407
+    {"efgfhfhhif/fhgghgjf", "ff"},  // -240
+    {"efgfhfhhifjh/fhgghgigjf", "ff"},  // -90
     {"efgfhfhhigjh/gghgifjfki", "gh"},  // -909
     {"efgfhfhhigjj/fgggghhgjf", "if"},  // 20967
     {"efgfhghhii/fgggghhi", "ih"},  // -81
     {"efgfhghhii/fgggghhiih", "hf"},  // 244
+    {"efgfhhieifig/fhgghgjfjh", "id"},  // -452
     {"efgfhhif/fhgghgjf", "fg"},  // 725
     {"efgfhhif/fhhehgjf", "de"},  // 671
     {"efgfhhif/fhhgjf", "gg"},  // -331
+    {"efgfhhifig/fhgghgjfjh", "ff"},  // 658
+    {"efgfhhifig/fhgghgjh", "jf"},  // -495
     {"efgfhhifigii/eigggihgjh", "ih"},  // -286
+    {"efgfhhifigjg/fhgghgjfjh", "he"},  // -470
     {"efgfhhifjg/fefgggghhi", "he"},  // 990
     {"efgfhhifjg/fgggghhi", "fe"},  // -1383
     {"efgfhhifjgjj/fgggghhiig", "hf"},  // 168
@@ -700,6 +741,7 @@ const BookEntry BOOK_ENTRIES[] = {
     {"efgfhhigii/gggihgjfjh", "ff"},  // 540
     {"efgfhhigii/gggihgjh", "if"},  // -97
     {"efggghgihhih/fhgjhgigii", "ge"},  // 13
+    {"efggghhhhihj/fhgihgihij", "fe"},  // 163
     {"efggghhhhjii/fhgihgihjj", "ee"},  // -91
     {"efgggihfhhih/fhghhiigii", "he"},  // -264
     {"efgghehghhji/fggfghhiif", "hd"},  // -274
@@ -725,6 +767,7 @@ const BookEntry BOOK_ENTRIES[] = {
     {"egehfgfigjhh/fhggghgihk", "hf"},  // -310
     {"egehfgfihh/fhgfgggiih", "gj"},  // 509
     {"egehfgfihh/fhgggiih", "gf"},  // -340
+    {"egehfgfihhih/fhghgihghi", "gg"},  // -20968
     {"egehfgghhhih/eigihghijh", "fh"},  // -338
     {"egehfhgfhh/effgggghhf", "hi"},  // 569
     {"egehfhgfhh/fgggghhf", "ef"},  // -352
@@ -734,6 +777,8 @@ const BookEntry BOOK_ENTRIES[] = {
     {"egehfhgfhhhi/effgggghhf", "hj"},  // -358
     {"egehfhgfhhhi/fgggghhfhj", "ej"},  // -333
     {"egehfhghhhij/dhfgfihgih", "ji"},  // 123
+    {"egehfigfhhhi/fgghgihgih", "ei"},  // -434
+    {"egehfigghhig/fffhgihiih", "fg"},  // -198
     {"egehfigghhij/eefhgihghk", "gk"},  // -237
     {"egehfighhhig/dgfhgghghi", "ei"},  // -82
     {"egehfighhhig/fhgggihiif", "gj"},  // -103
@@ -750,12 +795,14 @@ const BookEntry BOOK_ENTRIES[] = {
     {"egeifffighhh/ehfhfjhghi", "ge"},  // -144
     {"egeifffighhh/fhgegggihi", "eh"},  // -433
     {"egeifffigihh/dhfgfhggig", "hi"},  // 152
+    {"egeiffgfhhig/fhgggihfhg", "dh"},  // -280
     {"egeiffghhh/fgfhgegg", "hf"},  // 138
     {"egeiffghhh/fgfhgegghf", "ie"},  // -65
     {"egeiffghhh/fhgegggi", "ie"},  // -103
     {"egeiffghhh/fhgegggiie", "eh"},  // 343
     {"egeiffghhhie/fgfhgegghf", "ig"},  // 172
     {"egeiffghhhig/fhgggihgji", "ih"},  // 162
+    {"egeiffghhhih/fgfhgggijh", "ge"},  // -175
     {"egeiffgihh/dhfgfhggig", "eh"},  // 132
     {"egeiffgihh/fgfhggig", "dh"},  // -43
     {"egeifgfigfhh/djfhggghhi", "dh"},  // -728
@@ -772,6 +819,7 @@ const BookEntry BOOK_ENTRIES[] = {
     {"egeifgghgkhh/ehfffhhghi", "fj"},  // -86
     {"egeifgghhh/ehfffhhghi", "gj"},  // 349
     {"egeifgghhh/fffhhghi", "eh"},  // -224
+    {"egeifgghhhih/fhfigggihj", "jh"},  // -77
     {"egeifgghhhii/fhgggihghj", "ef"},  // -328
     {"egeifgghhhii/fhgggihgij", "eh"},  // -296
     {"egeifggjhh/ehfhggghhi", "dh"},  // 521
@@ -780,6 +828,13 @@ const BookEntry BOOK_ENTRIES[] = {
     {"egeifggjhh/fhggghhi", "eh"},  // -435
     {"egeifggjhhii/fhgggihjih", "ik"},  // -427
     {"egeigfhhiijg/fggghgihjh", "ej"},  // -365
+    {"egeighhhifih/fgfhgggihf", "fi"},  // -118
+    {"egeighhhih/fgfhgggi", "hf"},  // -173
+    {"egeighhhih/fgfhgggihf", "fi"},  // 375
+    {"egeighhhih/fgfhgggijh", "ej"},  // 524
+    {"egeighhhih/fhgggihf", "fg"},  // -123
+    {"egeighhhih/fhgggihfie", "jd"},  // 359
+    {"egeighhhih/fhgggijh", "fg"},  // -196
     {"egfffgfigfhh/efehfhghhi", "dh"},  // -296
     {"egfffgfigfhh/ehfhghhghj", "dh"},  // -248
     {"egfffgfigghh/eheifhgihg", "ee"},  // -374
@@ -853,7 +908,12 @@ const BookEntry BOOK_ENTRIES[] = {
     {"egfffhhhjg/dhfggghgig", "gi"},  // 20967
     {"egfffhhhjg/fgggghhgig", "gi"},  // 446
     {"egfffhhhjg/fggghgig", "df"},  // -276
+    {"egfffifjghhh/ehgggigkhj", "dh"},  // -20966
     {"egfffigeghhh/dhfhgggihi", "hg"},  // -528
+    {"egfffigfhhhi/fgghgihgih", "ef"},  // -367
+    {"egfffigfhhig/dhggghgihg", "ef"},  // -19
+    {"egfffigfhhig/dhgggihfhg", "fg"},  // 73
+    {"egfffigfhhig/ggghgihgif", "dh"},  // -87
     {"egfffigghhij/ehfgfhghhi", "dh"},  // -40
     {"egfffigghhij/ehfhghhijj", "dh"},  // -724
     {"egfffighhfhh/dhfhgggihi", "gf"},  // -341
@@ -878,15 +938,22 @@ const BookEntry BOOK_ENTRIES[] = {
     {"egffgfghhh/effggeggig", "fh"},  // 353
     {"egffgfghhh/effggeggih", "gi"},  // 394
     {"egffgfghhhie/effgfhgegg", "jg"},  // -143
+    {"egffgfghhhig/dhgggihfhg", "ei"},  // 9
+    {"egffgfghhhig/dhgggihgih", "hf"},  // -92
     {"egffgfghhhig/effggeggjf", "fh"},  // -5
+    {"egffgfghhhig/efgggihgif", "fh"},  // -151
     {"egffgfghhhig/ehfggegghe", "ie"},  // -142
     {"egffgfghhhig/ehfggeggih", "hf"},  // -98
+    {"egffgfghhhig/ehgggihfhg", "ie"},  // -44
     {"egffgfghhhig/fggegggiif", "ei"},  // -200
+    {"egffgfghhhig/gegggihgif", "fh"},  // -143
     {"egffgfghhhih/effgfhgegg", "fe"},  // 118
     {"egffgfghhhjg/effggeggig", "ih"},  // 30
     {"egffgfgihfhh/fgfhfjgegg", "ef"},  // 111
     {"egffgfgihfhh/fgfjgegghg", "ef"},  // -28
+    {"egffgfgjhhig/dhggghgihg", "ef"},  // 179
     {"egffgfhehhig/effggeggjf", "hi"},  // 58
+    {"egffgfhfhhig/dhggghgihg", "if"},  // 8
     {"egffgfhfhhjg/fhgghgifig", "ih"},  // 49
     {"egffgfhfhhjh/fgfhgeggif", "ef"},  // 5
     {"egffgfhh/effggegg", "gh"},  // 362
@@ -901,10 +968,21 @@ const BookEntry BOOK_ENTRIES[] = {
     {"egffgfhhie/fgggghhf", "ef"},  // 103
     {"egffgfhhieig/fggegggjhf", "gi"},  // -7
     {"egffgfhhieih/fggegggjhf", "gh"},  // 79
+    {"egffgfhhig/dhfhgggihg", "ef"},  // 434
+    {"egffgfhhig/dhggghgihg", "gj"},  // 171
+    {"egffgfhhig/dhgggihfhg", "gh"},  // 133
+    {"egffgfhhig/dhgggihg", "gh"},  // 17
     {"egffgfhhig/effggeggjf", "fh"},  // 253
+    {"egffgfhhig/efgggihgif", "gh"},  // 378
     {"egffgfhhig/fggegggiif", "ef"},  // 402
     {"egffgfhhig/fggeggif", "gi"},  // -122
     {"egffgfhhig/fggeggjf", "ef"},  // -136
+    {"egffgfhhig/fhgggihfhg", "ei"},  // 412
+    {"egffgfhhig/fhgggihg", "dh"},  // -230
+    {"egffgfhhig/gegggihgif", "gh"},  // 293
+    {"egffgfhhig/ggghgihg", "dh"},  // 7
+    {"egffgfhhig/ggghgihgif", "fi"},  // 291
+    {"egffgfhhig/gggihgif", "gh"},  // -83
     {"egffgfhhigjh/fggeggifjg", "fh"},  // -551
     {"egffgfhhjgjh/fggegghgif", "ie"},  // -110
     {"egffgfhhjh/fgfhgeggif", "hf"},  // 270
@@ -928,6 +1006,7 @@ const BookEntry BOOK_ENTRIES[] = {
     {"egffghhfhh/fgfhgegghg", "jg"},  // 251
     {"egffghhfhh/fgfhgeggif", "gf"},  // 262
     {"egffghhfhhhi/ehfggeggih", "hj"},  // 49
+    {"egffghhfhhig/dhgggihgih", "gf"},  // -25
     {"egffghhfhhig/fggeggjfjh", "jg"},  // 86
     {"egffghhfhhih/ehfggeggjh", "gf"},  // 68
     {"egffghhfhhjg/fgfhgegghg", "ih"},  // -96
@@ -941,6 +1020,8 @@ const BookEntry BOOK_ENTRIES[] = {
     {"egffghhh/fhgggi", "ge"},  // -157
     {"egffghhh/fhgihg", "ge"},  // -117
     {"egffghhhhijg/fhgegihgii", "ih"},  // -131
+    {"egffghhhig/dhgggihg", "ih"},  // -86
+    {"egffghhhig/dhgggihgih", "gf"},  // 294
     {"egffghhhig/ehfggegfgg", "he"},  // 204
     {"egffghhhig/ehfggegg", "ih"},  // 10
     {"egffghhhig/ehfggegghe", "gf"},  // 311
@@ -969,21 +1050,28 @@ const BookEntry BOOK_ENTRIES[] = {
     {"egffgihh/fgggghig", "hg"},  // 386
     {"egffgihh/fgggig", "fh"},  // -23
     {"egffgihhihjg/eehghiigjh", "ge"},  // -31
+    {"egffgjhfhhig/dhggghgihg", "if"},  // 74
     {"egffgjhhhiig/eeghgihjih", "ge"},  // -67
     {"egffgjhhhiig/ggghgihjih", "hf"},  // -73
     {"egffgjhhhiig/ghgihfhjih", "gg"},  // -106
     {"egffhfhghh/dhggghhiig", "fg"},  // 189
     {"egffhfhghh/ggghhiig", "dh"},  // 34
+    {"egffhfhhig/dhggghgihg", "gj"},  // 179
+    {"egffhfhhig/dhgggihg", "gh"},  // 54
     {"egffhfhhig/fggeggjfjh", "gh"},  // 205
     {"egffhfhhig/fgggjfjh", "ge"},  // 8
     {"egffhh/fggegg", "gh"},  // 198
     {"egffhh/fggg", "ge"},  // -14
     {"egffhhhjihji/gggjhiiijh", "gi"},  // -145
+    {"egffhhhjihji/gjhghiiijh", "gh"},  // -68
     {"egffhhifjgji/gghgigihkh", "fh"},  // -460
+    {"egffhhig/dhgggihg", "gh"},  // 225
     {"egffhhig/fggegfgg", "gh"},  // 111
     {"egffhhig/fggegg", "gf"},  // 90
     {"egffhhig/fggeggjf", "gf"},  // 268
     {"egffhhig/fgggjf", "ge"},  // -65
+    {"egffhhig/ggghgihg", "gf"},  // 184
+    {"egffhhig/gggihg", "gh"},  // 11
     {"egfgfhfigihh/dffjggghhf", "ei"},  // -20966
     {"egfgfhfigihh/fjggghhfhj", "ff"},  // -259
     {"egfgfhfihghh/eiffghgihi", "dg"},  // -184
@@ -994,6 +1082,9 @@ const BookEntry BOOK_ENTRIES[] = {
     {"egfgfhfjgihh/dffiggghhf", "ek"},  // -214
     {"egfgfhgfhghh/figgghhehf", "gi"},  // -20954
     {"egfgfhgfhh/ggghhehf", "fi"},  // -20974
+    {"egfgfhghhh/eheigggihg", "hi"},  // 510
+    {"egfgfhghhh/eigggihg", "eh"},  // -266
+    {"egfgfhghhhhi/eheigggihg", "ij"},  // -20966
     {"egfgfhgihghh/dffifjghhf", "gg"},  // -571
     {"egfgfhgihh/dffifjghhf", "hg"},  // 558
     {"egfgfhgihh/dffiggghhf", "fj"},  // 519
@@ -1009,11 +1100,13 @@ const BookEntry BOOK_ENTRIES[] = {
     {"egfgfhhh/ghifigih", "ii"},  // 1002
     {"egfgfhhhii/ghgiifigih", "fi"},  // 1269
     {"egfgfhhhii/ghifigih", "gi"},  // -915
+    {"egfgfifjgghh/fhghgihjii", "dg"},  // 194
     {"egfgfifjgjhh/ehfhghgihi", "dg"},  // -201
     {"egfgfifjgjhh/ejfhghgihi", "dg"},  // -278
     {"egfgfifjgjhh/fhghgihihj", "dg"},  // -233
     {"egfgfifjhh/fhghgihi", "gg"},  // 20977
     {"egfgfigegjhh/eheigggihg", "fj"},  // -130
+    {"egfgfigfgghh/dgghgihfhj", "ff"},  // -745
     {"egfgfigfgghh/ehfhghhfhj", "hg"},  // -20976
     {"egfgfigfghhh/ehfhgihiig", "gg"},  // -250
     {"egfgfigfghhh/eifhgihghi", "dh"},  // -20968
@@ -1037,15 +1130,22 @@ const BookEntry BOOK_ENTRIES[] = {
     {"egfgfigfhhig/fffhgihghi", "eh"},  // -344
     {"egfgfigggjhh/cgeifhgihg", "dh"},  // -149
     {"egfgfigggjhh/eifffhgihg", "hk"},  // -397
+    {"egfgfigghfhh/dgffghgihj", "he"},  // -454
     {"egfgfigghh/cgeifhgihg", "gj"},  // 419
+    {"egfgfigghh/dgffghgihj", "hf"},  // 616
+    {"egfgfigghh/dgghgihfhj", "fe"},  // 998
     {"egfgfigghh/dheifhgihg", "ee"},  // 526
     {"egfgfigghh/eifffhgihg", "ij"},  // 555
     {"egfgfigghh/eifhgihg", "dh"},  // -275
     {"egfgfigghh/ffghgigjhg", "dj"},  // 523
+    {"egfgfigghh/ffghgihj", "dg"},  // -370
     {"egfgfigghh/ghgigjgkhg", "gl"},  // 505
     {"egfgfigghh/ghgigjhg", "ff"},  // -242
+    {"egfgfigghh/ghgihfhj", "dg"},  // -803
+    {"egfgfigghhig/fffhgihiih", "hg"},  // -237
     {"egfgfigghhii/dheifhgihg", "jj"},  // -213
     {"egfgfigghhij/eifffhgihg", "gj"},  // -308
+    {"egfgfigghhik/ffghgihfhj", "dg"},  // -440
     {"egfgfighhh/eheiffgihg", "ij"},  // 909
     {"egfgfighhh/eheifhgihg", "ef"},  // 486
     {"egfgfighhh/eheigggihg", "dj"},  // 642
@@ -1162,6 +1262,7 @@ const BookEntry BOOK_ENTRIES[] = {
     {"egfggghhif/hfigihii", "hg"},  // -728
     {"egfggghhif/hfigihiiij", "ik"},  // 771
     {"egfggghhifik/hfigihiiij", "hg"},  // -946
+    {"egfggghhihjh/ffghhiigkh", "dg"},  // 11
     {"egfggghhihji/fhhghiigjj", "ee"},  // -391
     {"egfgghgjhhij/ehfigggihg", "hi"},  // 54
     {"egfgghhehfhh/effhgggihg", "gd"},  // -180
@@ -1186,6 +1287,7 @@ const BookEntry BOOK_ENTRIES[] = {
     {"egfgghhh/fhgiih", "hi"},  // -183
     {"egfgghhh/fhhghi", "gf"},  // -165
     {"egfgghhh/gggihg", "ei"},  // -164
+    {"egfgghhhhi/eigggihg", "ij"},  // -20974
     {"egfgghhhhiih/fhgihgiijh", "ef"},  // -169
     {"egfgghhhih/effhgihgjh", "jg"},  // 271
     {"egfgghhhih/efgihghijh", "fi"},  // 630
@@ -1263,6 +1365,7 @@ const BookEntry BOOK_ENTRIES[] = {
     {"egfghh/ghgihg", "fi"},  // 414
     {"egfghh/ghhf", "fi"},  // -168
     {"egfghh/gihg", "gg"},  // -195
+    {"egfhfifjghhh/eheigggihj", "fg"},  // -320
     {"egfhfifjghhh/ehfggggihj", "hg"},  // 47
     {"egfhfigfhh/dffgggghig", "hi"},  // 581
     {"egfhfigfhh/dfggghig", "fg"},  // -755
@@ -1274,8 +1377,12 @@ const BookEntry BOOK_ENTRIES[] = {
     {"egfhfigfhhig/fggggihgif", "eh"},  // -247
     {"egfhfigfhhig/fjggghhgif", "gi"},  // -215
     {"egfhfigfhhjg/ggghgihgig", "fj"},  // -440
+    {"egfhfighhhjg/ehfkgghiih", "ej"},  // -93
     {"egfhfigihhij/eighgjigii", "df"},  // -661
     {"egfhfihh/ghifig", "gi"},  // -20964
+    {"egfhfjghhfhh/eigggihghj", "eh"},  // -20962
+    {"egfhfjghhh/eheigggihj", "di"},  // 531
+    {"egfhfjghhh/eigggihj", "eh"},  // -280
     {"egfhfjgihghh/dfggghhiig", "fk"},  // -269
     {"egfhfjgihh/dfekggghhi", "gk"},  // 804
     {"egfhfjgihh/dfggghhi", "ek"},  // -423
@@ -1332,7 +1439,11 @@ const BookEntry BOOK_ENTRIES[] = {
     {"egfhgfhhjg/ggghgihgig", "fi"},  // 555
     {"egfhgfhhjg/ggghhgig", "gi"},  // -274
     {"egfhgghhifii/fighhfhgjj", "gi"},  // -540
+    {"egfhghgihhjg/figghiigih", "df"},  // -237
+    {"egfhghhhhiii/fggihghjih", "gg"},  // -9
     {"egfhghhhifjg/fiheigihji", "gf"},  // -76
+    {"egfhghhhjg/ehfkgghiih", "fi"},  // 177
+    {"egfhghhhjg/ehgghiih", "fk"},  // 177
     {"egfhgigjhghh/ehfjgghiih", "df"},  // -266
     {"egfhgihfhghh/ggghhiigii", "df"},  // -325
     {"egfhgihfhhif/gfgghiigii", "df"},  // -20966
@@ -1362,11 +1473,19 @@ const BookEntry BOOK_ENTRIES[] = {
     {"egfhhh/ghig", "if"},  // -306
     {"egfhhh/ghigih", "ff"},  // 20957
     {"egfhhhii/eheigh", "gi"},  // -20966
+    {"egfifjgeghhh/ehgggigkhj", "fl"},  // -20968
     {"egfifjgggjhh/eifhghgihi", "dg"},  // -20962
+    {"egfifjgghh/fhghgihjii", "fg"},  // 33
+    {"egfifjgghh/fhghgiii", "hj"},  // 87
     {"egfifjgghhik/eifhgigjii", "hi"},  // 87
     {"egfifjgghhik/eifhgihiii", "ji"},  // 106
+    {"egfifjgghhik/fhghgihjii", "gk"},  // 295
     {"egfifjghhfhh/dieifhgggi", "dj"},  // -108
+    {"egfifjghhghh/ehfhgggihj", "if"},  // -121
     {"egfifjghhghh/fhgigjgkif", "ih"},  // 61
+    {"egfifjghhh/ehfhgggihj", "dh"},  // 339
+    {"egfifjghhh/ehgggigkhj", "ge"},  // 548
+    {"egfifjghhh/ehgggihj", "fh"},  // -176
     {"egfifjghhhhj/eheifhgihi", "fk"},  // 265
     {"egfifjgjhh/ehfhgggihi", "dh"},  // 342
     {"egfifjgjhh/ehfhghgihi", "dh"},  // 596
@@ -1395,6 +1514,7 @@ const BookEntry BOOK_ENTRIES[] = {
     {"egfigfghhhig/fffgfhgihi", "ge"},  // -317
     {"egfigfghhhig/fhgegihghi", "ei"},  // -142
     {"egfigfghhhii/fhgihghjih", "gg"},  // -38
+    {"egfigfgjhhig/ehfhgihiih", "ge"},  // -181
     {"egfigfgjhhig/fhghgihgij", "eh"},  // -335
     {"egfigfgjhhig/ghgihfhghk", "dg"},  // -352
     {"egfigfhehhig/fffhgihghi", "fg"},  // -248
@@ -1408,11 +1528,17 @@ const BookEntry BOOK_ENTRIES[] = {
     {"egfiggghgjhh/eifhgihghi", "ff"},  // -213
     {"egfigggihhig/fhghhiiijf", "fg"},  // -398
     {"egfigggjhghh/fhgihiiiij", "fg"},  // -219
+    {"egfigggjhhig/fhgihghiih", "eh"},  // -154
+    {"egfigggjhhig/fhgihiihii", "eh"},  // -146
     {"egfigggjhhij/eefgfhghhi", "hk"},  // -259
     {"egfigghh/fgfhghhi", "ef"},  // 446
     {"egfigghh/fhghhi", "fg"},  // -224
     {"egfigghhhiig/fffhghgihj", "hg"},  // -94
+    {"egfigghhig/fffhgihiih", "eh"},  // 441
     {"egfigghhig/fhgigjhi", "ii"},  // -20968
+    {"egfigghhig/fhgihghiih", "gj"},  // 358
+    {"egfigghhig/fhgihiih", "ii"},  // -257
+    {"egfigghhig/fhgihiihii", "gj"},  // 425
     {"egfigghhigij/ehfhghhijj", "hg"},  // -332
     {"egfigghhij/eefgfhghhi", "gj"},  // 409
     {"egfigghhij/eefhgihghk", "eh"},  // 532
@@ -1428,6 +1554,7 @@ const BookEntry BOOK_ENTRIES[] = {
     {"egfighgjhghh/ejfhgihiih", "gg"},  // -299
     {"egfighgjhghh/fhgihiiiij", "ej"},  // -20974
     {"egfighgjhhih/fhgggihiij", "eh"},  // -309
+    {"egfighgjhhji/fhgihghiih", "eh"},  // -386
     {"egfighhfhhig/fhgfgggihi", "hg"},  // -569
     {"egfighhfhhig/fhgggihgih", "gf"},  // -31
     {"egfighhfhhig/fhgggihiif", "ge"},  // -285
@@ -1467,6 +1594,7 @@ const BookEntry BOOK_ENTRIES[] = {
     {"egfigihhjgji/eifgggigih", "if"},  // -73
     {"egfigjhfhh/fffgfhgihk", "hg"},  // 20961
     {"egfigjhfhh/fgfhgihk", "ff"},  // -439
+    {"egfigjhfhhig/ehfhgihiih", "ge"},  // -71
     {"egfigjhghh/fhgihiiiij", "gh"},  // 569
     {"egfigjhghh/fhgihiij", "ii"},  // -345
     {"egfigjhghh/fhgihiijji", "gh"},  // 20959
@@ -1475,6 +1603,8 @@ const BookEntry BOOK_ENTRIES[] = {
     {"egfigjhh/ghgihk", "fg"},  // -276
     {"egfigjhhhiig/fhfkghgihj", "ik"},  // 170
     {"egfigjhhiejh/fhgggihfhi", "gh"},  // -171
+    {"egfigjhhig/ehfhgihiih", "gf"},  // 366
+    {"egfigjhhig/fhgihiih", "eh"},  // -181
     {"egfigjhhih/fgfhgihj", "ik"},  // -248
     {"egfigjhhih/fgfhgihjik", "jl"},  // 511
     {"egfigjhhjh/fhgggihfhi", "ie"},  // 195
@@ -1488,6 +1618,7 @@ const BookEntry BOOK_ENTRIES[] = {
     {"egfihhig/fffhgihi", "gf"},  // 486
     {"egfihhig/fhgigjhi", "gg"},  // 568
     {"egfihhig/fhgihi", "gj"},  // -88
+    {"egfihhig/fhgihiih", "gj"},  // 423
     {"egfihhihjg/eifghgigii", "gj"},  // 20973
     {"egfihhihjg/fgfhhgigii", "dh"},  // 20965
     {"egfihhihjg/fgghhgigii", "ef"},  // 629
@@ -1499,20 +1630,30 @@ const BookEntry BOOK_ENTRIES[] = {
     {"egfjgghhhi/fhghgihj", "ff"},  // -90
     {"egfjgghhhi/fhghgihjik", "jl"},  // 326
     {"egfjgghhhiii/fhghgigkhj", "ff"},  // -104
+    {"egfjghgjhhii/fhgggihihj", "hk"},  // -2
     {"egfjghgjhhii/fhgggihiih", "ei"},  // 112
+    {"egfjghgjhhii/gggihghihj", "jg"},  // 97
     {"egfjghgjhhii/gggihihjih", "eh"},  // -137
     {"egfjghhfhh/dieifhgggi", "fi"},  // 314
+    {"egfjghhfhh/eifggggihj", "he"},  // 20965
     {"egfjghhfhh/eifhgggi", "di"},  // 38
     {"egfjghhfhh/eifhgggihg", "hi"},  // 225
     {"egfjghhfhh/eifhgggiih", "jg"},  // 276
+    {"egfjghhfhh/eifigggihj", "hi"},  // 539
+    {"egfjghhfhh/eigggihghj", "fh"},  // 577
+    {"egfjghhfhh/eigggihj", "hg"},  // -350
     {"egfjghhfhhhi/dieifhgggi", "hg"},  // -4
     {"egfjghhfhhhi/eifhgggihg", "ih"},  // 17
     {"egfjghhfhhhi/eifhgggihj", "hg"},  // -93
     {"egfjghhfhhhi/eifhgggiih", "hg"},  // -134
+    {"egfjghhfhhhi/eifigggihj", "hg"},  // -428
     {"egfjghhfhhig/eifhgggiih", "jh"},  // 40
     {"egfjghhfhhih/eifhgggihg", "jg"},  // -9
     {"egfjghhfhhii/fhgggihijg", "hg"},  // 529
     {"egfjghhfhhjg/eifhgggiih", "ik"},  // 202
+    {"egfjghhh/ehgggihj", "fi"},  // 386
+    {"egfjghhh/eigggihj", "di"},  // 466
+    {"egfjghhh/gggihj", "eh"},  // -137
     {"egfjghhhii/eifhgggihi", "dj"},  // 26
     {"egfjghhhii/fhgggihi", "jg"},  // 156
     {"egfjghhhii/fhgggihiih", "gj"},  // 70
@@ -1529,6 +1670,8 @@ const BookEntry BOOK_ENTRIES[] = {
     {"egfjgjhhii/gggigkhjhl", "fh"},  // 162
     {"eggfgghhhi/fhgegihgii", "ef"},  // 446
     {"eggfgghhhi/fhgihgii", "ge"},  // -194
+    {"eggfghhehhjg/fggghghiih", "if"},  // -350
+    {"eggfghhhigii/fhgggihgif", "ei"},  // 148
     {"eggfgihhiijg/fggghgihjh", "fh"},  // -385
     {"eggfgjhghhjj/fhggghgihj", "hf"},  // -30
     {"eggfhfhhigjf/gggihgjhke", "if"},  // -158
@@ -1542,6 +1685,7 @@ const BookEntry BOOK_ENTRIES[] = {
     {"eggfhhiijg/fhgghgihjh", "if"},  // 456
     {"eggfhhiijg/gghgihjh", "ei"},  // -200
     {"eggggihhhjih/hfhgifigii", "fh"},  // -172
+    {"eggghfhghhij/gfghhiigii", "fg"},  // -21
     {"eggghghhhiij/ghgihfhjih", "ig"},  // -208
     {"eggghghhhiij/ghgihfihjj", "fg"},  // -308
     {"eggghhhiig/fffhghgihj", "fi"},  // 357
@@ -1558,6 +1702,10 @@ const BookEntry BOOK_ENTRIES[] = {
     {"egghhfhhjg/gghiihjf", "fi"},  // -144
     {"egghhhhiijji/fggghghjih", "ki"},  // -186
     {"egghhhhiijji/gihgihjjjk", "ef"},  // -295
+    {"egghhhih/fhfigggi", "ei"},  // 313
+    {"egghhhih/fhgggi", "hf"},  // -88
+    {"egghhhih/fhgggihf", "ei"},  // 292
+    {"egghhhih/fhgggijh", "ei"},  // 480
     {"egghhhihjfjg/gghghiigjh", "hf"},  // 113
     {"egghhhiijijj/fggggihgih", "jg"},  // -240
     {"egghhhjfjgji/fggfgghgih", "jh"},  // 194
@@ -1579,6 +1727,8 @@ const BookEntry BOOK_ENTRIES[] = {
     {"eggjhhhiig/fhghgihj", "fk"},  // 318
     {"eggjhhhiig/fhghgihjik", "jl"},  // 449
     {"eggjhhhiijji/fhgihghjih", "fi"},  // 52
+    {"eggjhhiiij/fhgihijh", "jj"},  // -474
+    {"eggjhhiiij/fhgihijhjj", "ik"},  // 649
     {"eghehfhhiijg/gghghiigjh", "if"},  // -122
     {"eghfhhigjf/gggihgjhke", "gf"},  // 504
     {"eghfhhigjf/gghgjejhke", "gi"},  // 20969
@@ -1611,6 +1761,9 @@ const BookEntry BOOK_ENTRIES[] = {
     {"ehffghhfhhii/fhgggihijh", "hg"},  // 163
     {"ehffgihghh/fgfjgfgg", "hi"},  // -76
     {"ehffgihghh/fgfjgfgghi", "gh"},  // 271
+    {"ehffgjhghh/gfgggihfif", "hi"},  // 705
+    {"ehffgjhghh/gfgihfif", "gg"},  // -528
+    {"ehffgjhghhhi/gfgggihfif", "hj"},  // -598
     {"ehffgjhhhiig/ghgihfhjih", "gg"},  // -5
     {"ehfgfhfihghh/eiffghgihi", "gf"},  // -120
     {"ehfgfhgfhh/difiggghhi", "ej"},  // 349
@@ -1640,16 +1793,25 @@ const BookEntry BOOK_ENTRIES[] = {
     {"ehfgfigfhhhi/ggghgihfig", "gj"},  // -354
     {"ehfgfigfhhhj/diggghhfig", "fh"},  // -90
     {"ehfgfigfhhig/difhggghhg", "hf"},  // -389
+    {"ehfgfigfhhih/egfhghhghi", "he"},  // -490
     {"ehfgfigghfhh/eighhghiif", "gj"},  // -20978
+    {"ehfgfigghh/dgffghgihj", "ei"},  // 20971
+    {"ehfgfigghh/ffghgihj", "dg"},  // -326
+    {"ehfgfigghhih/fhghgjhghi", "ee"},  // -20970
     {"ehfgfihfhhih/egghhehiig", "fh"},  // -188
     {"ehfgfihh/dgeighhg", "gj"},  // 1022
     {"ehfgfihh/egghhi", "di"},  // -418
     {"ehfgfihh/ffghhj", "di"},  // -20972
+    {"ehfgfihhih/fhgfghhghi", "gi"},  // 1641
+    {"ehfgfihhih/fhggghhghi", "ei"},  // 1551
+    {"ehfgfihhih/fhghhghi", "gf"},  // -383
     {"ehfggfghhh/difhgihghi", "ef"},  // 33
     {"ehfggfghhh/fhgihghi", "di"},  // -61
     {"ehfggfghhhhi/diffgihgih", "ef"},  // -405
     {"ehfggfghhhhi/efffgihgih", "di"},  // -286
     {"ehfggfghhhii/fhgihghiih", "di"},  // -16
+    {"ehfggfgjhghh/figgghhiih", "di"},  // -348
+    {"ehfggfgjhghh/ggghhfhiih", "di"},  // -435
     {"ehfggfgjhhhj/fifjgghiig", "di"},  // -127
     {"ehfggfgjhhig/digghiihjf", "dh"},  // -20966
     {"ehfggfgjhhii/fhggghhiif", "di"},  // -282
@@ -1706,6 +1868,7 @@ const BookEntry BOOK_ENTRIES[] = {
     {"ehfgghhhiijj/fhgfgihghi", "gg"},  // 2
     {"ehfgghhhji/fhgggihgjh", "di"},  // 972
     {"ehfgghhhji/gggihgjh", "fh"},  // -556
+    {"ehfggigjhghh/gfggghhiih", "ij"},  // -261
     {"ehfggihfhh/figfggghgj", "ig"},  // 483
     {"ehfggihfhh/figfgggj", "gh"},  // -211
     {"ehfggihfhhig/figfggghgj", "ge"},  // -383
@@ -1715,6 +1878,10 @@ const BookEntry BOOK_ENTRIES[] = {
     {"ehfggihh/fjggih", "hi"},  // -676
     {"ehfggihhhj/figfggghhk", "fj"},  // 20971
     {"ehfggihhhj/figgghhk", "gf"},  // -836
+    {"ehfggjhghh/figgghhiih", "gf"},  // 572
+    {"ehfggjhghh/gfggghhiih", "ge"},  // 494
+    {"ehfggjhghh/ggghhfhiih", "fi"},  // 20963
+    {"ehfggjhghh/ggghhiih", "fi"},  // -277
     {"ehfggjhhhj/fifjgghiig", "fh"},  // 386
     {"ehfggjhhhj/fjgghiig", "fi"},  // -170
     {"ehfggjhhii/eigihijj", "fi"},  // -20970
@@ -1730,10 +1897,17 @@ const BookEntry BOOK_ENTRIES[] = {
     {"ehfhgfgihhhj/fjggghhfik", "fi"},  // -20976
     {"ehfhgfgihhig/fgggghhfhj", "fj"},  // -284
     {"ehfhgfgihhig/fjggghhjjf", "fe"},  // -108
+    {"ehfhgfhghh/egfiggghhf", "fe"},  // 464
+    {"ehfhgfhghh/fgfiggghhf", "fe"},  // 466
+    {"ehfhgfhghh/figgghhf", "ih"},  // -301
+    {"ehfhgfhghh/figgghhfih", "ef"},  // 1059
+    {"ehfhgfhghhhi/egfiggghhf", "ih"},  // -309
     {"ehfhgfhghhhi/figgghhfhj", "fe"},  // -165
     {"ehfhgfhghhhi/ggghhfhjih", "ge"},  // -116
     {"ehfhgfhghhhj/figgghhfig", "hi"},  // -212
+    {"ehfhgfhghhih/egfiggghhf", "ji"},  // -188
     {"ehfhgfhghhii/ggghhjigih", "fg"},  // -390
+    {"ehfhgfhghhij/fgfiggghhf", "hj"},  // -302
     {"ehfhgfhghhij/ggghhihjih", "gj"},  // -113
     {"ehfhgfhh/fgggghhf", "eg"},  // 490
     {"ehfhgfhh/figgghhf", "eg"},  // 587
@@ -1763,15 +1937,21 @@ const BookEntry BOOK_ENTRIES[] = {
     {"ehgfghgjhh/gghiifjg", "fh"},  // -20958
     {"ehgfghhfhhig/ffgghgihjf", "di"},  // -307
     {"ehgfghhfhhig/gggihgihjh", "fh"},  // -352
+    {"ehgfghhh/gihghiih", "fg"},  // 20971
+    {"ehgfghhh/hghiih", "gi"},  // -608
     {"ehgfghhhhjig/gggihgihjh", "fg"},  // -75
     {"ehgfgihhhiig/fjgehgihii", "fg"},  // -311
     {"ehgfgjhh/fggghgji", "eg"},  // 20965
     {"ehgfgjhh/gghgji", "fg"},  // -261
+    {"ehgfhfhhifjg/ffhgigjhkf", "fg"},  // -566
     {"ehgfhghhiijj/ffhiigjhkk", "fg"},  // -380
     {"ehgfhhhi/fggghfhj", "fh"},  // 540
+    {"ehgfhhhi/fhgghjij", "fg"},  // 20969
     {"ehgfhhhi/figghfhj", "fh"},  // 390
     {"ehgfhhhi/ggghhfhj", "fh"},  // 452
+    {"ehgfhhhi/gggjhjij", "fj"},  // 855
     {"ehgfhhhi/gghfhj", "fi"},  // -278
+    {"ehgfhhhi/gghjij", "gj"},  // -511
     {"ehggghhhihij/fgfigfhgjh", "fh"},  // -146
     {"ehggghhhij/fgfhfigfhg", "ff"},  // 373
     {"ehggghhhij/fgfigfhg", "ih"},  // -177
@@ -1817,6 +1997,7 @@ const BookEntry BOOK_ENTRIES[] = {
     {"fffgfhghhhih/ehgihghijh", "fi"},  // -84
     {"fffgfhgihghh/geggghhiig", "fi"},  // -193
     {"fffgfhgihh/feggghig", "eg"},  // -20968
+    {"fffgfhgihh/ggghhfig", "fi"},  // -20970
     {"fffgfhgihhif/egfjggghhg", "fe"},  // -237
     {"fffgfhgihhih/fjghgjhiii", "fe"},  // -20962
     {"fffgfhgjhh/figgghgihf", "ge"},  // 98
@@ -1863,6 +2044,7 @@ const BookEntry BOOK_ENTRIES[] = {
     {"fffggfhhhi/efgihgih", "fh"},  // -261
     {"fffggfhhhi/ggghgihfih", "eh"},  // 447
     {"fffggfhhhi/ggghgiih", "hf"},  // -200
+    {"fffggfhhhihj/ehgigkhgih", "gh"},  // -184
     {"fffggggihhih/fighhiigii", "eg"},  // -467
     {"fffggghfhhih/fefighigii", "hg"},  // -1221
     {"fffggghghhji/gfghhfifii", "eg"},  // -205
@@ -1875,13 +2057,16 @@ const BookEntry BOOK_ENTRIES[] = {
     {"fffggghhifih/fighhgigii", "ee"},  // -1086
     {"fffggghhigji/eggihiihjh", "ee"},  // -356
     {"fffggghhigji/gihghiihjh", "ee"},  // -206
+    {"fffggghhih/eefeghhiig", "jh"},  // 644
     {"fffggghhih/fefighigii", "hf"},  // 661
+    {"fffggghhih/feghhiig", "ee"},  // -1018
     {"fffggghhih/fighhgigii", "if"},  // 643
     {"fffggghhih/fighhiigii", "gi"},  // 848
     {"fffggghhih/fighigii", "fe"},  // -509
     {"fffggghhih/ghhiigii", "ki"},  // -246
     {"fffggghhih/ghhiigiiji", "ki"},  // 476
     {"fffggghhih/ghhiigiiki", "ji"},  // 598
+    {"fffggghhihjh/eefeghhiig", "ii"},  // -773
     {"fffggghhihji/eeghhiigjj", "hg"},  // -352
     {"fffggghhihji/ghhghiigii", "fi"},  // -131
     {"fffggghhihji/ghhiigiiki", "jh"},  // -49
@@ -1959,6 +2144,9 @@ const BookEntry BOOK_ENTRIES[] = {
     {"fffgghhhjgji/gghghiigii", "jh"},  // -6
     {"fffggihfhghh/fefiggghig", "he"},  // -58
     {"fffggihfhghh/feggghieig", "he"},  // -162
+    {"fffggihfhghh/fhggghheig", "hi"},  // -79
+    {"fffggihfhghh/fhggghifig", "hi"},  // -79
+    {"fffggihfhghh/fhggghigih", "he"},  // -155
     {"fffggihfhghh/gfggghhiig", "he"},  // -70
     {"fffggihfhh/fefiggghig", "if"},  // 234
     {"fffggihfhh/fegeggghig", "gd"},  // 193
@@ -1966,10 +2154,24 @@ const BookEntry BOOK_ENTRIES[] = {
     {"fffggihfhh/feggghig", "fi"},  // 21
     {"fffggihfhh/fhgfggig", "jg"},  // 239
     {"fffggihfhh/fhgfggigjg", "ih"},  // -180
+    {"fffggihfhh/fhggghheig", "jg"},  // 258
+    {"fffggihfhh/fhggghhgig", "if"},  // 358
+    {"fffggihfhh/fhggghifig", "hg"},  // 249
+    {"fffggihfhh/fhggghig", "he"},  // 14
+    {"fffggihfhh/figgghhgig", "if"},  // 135
+    {"fffggihfhh/figgghig", "fe"},  // -9
     {"fffggihfhhif/fefiggghig", "gf"},  // -12
     {"fffggihfhhif/feggghieig", "gf"},  // -22
+    {"fffggihfhhif/fhggghhgig", "gf"},  // -171
+    {"fffggihfhhif/figgghhgig", "gf"},  // 60
     {"fffggihfhhih/fhgfggigjg", "he"},  // 387
+    {"fffggihfhhih/fhggghheig", "gf"},  // 43
+    {"fffggihfhhjg/fhggghheig", "if"},  // 27
+    {"fffggihghh/fhggghheig", "hf"},  // 252
+    {"fffggihghh/fhggghhfig", "ie"},  // 198
     {"fffggihghh/fhggghhiig", "ie"},  // 310
+    {"fffggihghh/fhggghig", "hf"},  // -58
+    {"fffggihghh/fhggghigih", "hf"},  // 263
     {"fffggihghh/geggghhiig", "fh"},  // 314
     {"fffggihghh/ggghhiig", "fh"},  // -83
     {"fffggihghhif/ggghhiigih", "he"},  // -120
@@ -1977,7 +2179,11 @@ const BookEntry BOOK_ENTRIES[] = {
     {"fffggihh/fhgfgghg", "ig"},  // 25
     {"fffggihh/fhgfggig", "hf"},  // -6
     {"fffggihh/fhggghhi", "fj"},  // 20967
+    {"fffggihh/fhggghig", "hf"},  // 192
+    {"fffggihh/figgghig", "ge"},  // 293
+    {"fffggihh/ggghhfig", "fh"},  // 412
     {"fffggihh/ggghhi", "fh"},  // -507
+    {"fffggihh/ggghig", "fh"},  // -27
     {"fffggihhifjg/ghhehgigji", "fe"},  // -251
     {"fffggihhig/fhgfgghg", "jf"},  // 329
     {"fffggihhig/fhgfgghgjf", "fe"},  // -94
@@ -2051,7 +2257,21 @@ const BookEntry BOOK_ENTRIES[] = {
     {"fffghhhi/ghgiihii", "fh"},  // 473
     {"fffghhhi/gihgih", "ef"},  // -128
     {"fffghhif/fighhg", "ej"},  // -20964
+    {"fffghhifih/gfghhghiig", "fe"},  // 558
+    {"fffghhifih/ghhfhghiii", "fe"},  // 20971
+    {"fffghhifih/ghhghiig", "gf"},  // -226
+    {"fffghhifih/ghhghiii", "hf"},  // -967
+    {"fffghhih/feghhiig", "gg"},  // 624
+    {"fffghhih/gfghhiig", "fe"},  // 20973
+    {"fffghhih/ghhiig", "fe"},  // -451
+    {"fffghhihiijh/ghhiigjikh", "gg"},  // -20964
+    {"fffghhihjh/ghhiigji", "kh"},  // -23
+    {"fffghhihjh/ghhiigjikg", "fe"},  // 658
+    {"fffghhihjh/ghhiigjikh", "ii"},  // 922
     {"fffhfigggjhh/eighgihjii", "fg"},  // 3
+    {"fffhfigghh/ehgihgii", "fg"},  // -20972
+    {"fffhfigghh/eifgghgiii", "ee"},  // 20965
+    {"fffhfigghh/eighgiii", "fg"},  // -395
     {"fffhfigghh/fgghgihiii", "ij"},  // 264
     {"fffhfigghh/ghgihiii", "fg"},  // -126
     {"fffhfigghhih/eighhgigii", "fg"},  // -294
@@ -2124,6 +2344,7 @@ const BookEntry BOOK_ENTRIES[] = {
     {"fffhghhhig/fggfggjf", "ih"},  // -19
     {"fffhghhhijjh/gigkhjihii", "hi"},  // -25
     {"fffhgigjhghh/eggfgghiig", "eh"},  // -2
+    {"fffhgihghh/egfjggghhf", "ji"},  // 621
     {"fffhgihghh/eggfgghiig", "gj"},  // 244
     {"fffhgihghh/eggfggig", "hi"},  // -33
     {"fffhgihghh/egggghhf", "hi"},  // -191
@@ -2134,6 +2355,7 @@ const BookEntry BOOK_ENTRIES[] = {
     {"fffhgihghhhj/ggghhiigih", "eg"},  // -22
     {"fffhgihghhij/egggghhfhi", "ig"},  // -262
     {"fffhgihghhij/ggghgkhihj", "ge"},  // -287
+    {"fffhgihghhji/egfjggghhf", "hi"},  // -20962
     {"fffhgihh/eggfggig", "hg"},  // 209
     {"fffhgihh/egggghhf", "hg"},  // 336
     {"fffhgihh/fifjghhg", "if"},  // 619
@@ -2321,6 +2543,7 @@ const BookEntry BOOK_ENTRIES[] = {
     {"ffgghhhiij/gihgifihii", "gh"},  // 410
     {"ffgghhhiij/gihgihii", "if"},  // -98
     {"ffgghhhiij/gihgihjj", "ee"},  // -360
+    {"ffgghhhiijjh/ghhjihiijg", "he"},  // -19
     {"ffgghhhiijji/ghgiihjjkh", "ee"},  // -547
     {"ffgghhhiijji/gihghkihii", "if"},  // -203
     {"ffgghhii/eehiihjj", "gh"},  // 20963
@@ -2337,6 +2560,7 @@ const BookEntry BOOK_ENTRIES[] = {
     {"ffghhh/fhgghg", "ig"},  // 284
     {"ffghhh/fhgihg", "eg"},  // 428
     {"ffghhh/gggi", "fh"},  // -191
+    {"ffghhh/gggihf", "ei"},  // 364
     {"ffghhh/gggihi", "fi"},  // 431
     {"ffghhh/gghgig", "fg"},  // 182
     {"ffghhh/gihg", "fh"},  // -140
@@ -2433,6 +2657,7 @@ const BookEntry BOOK_ENTRIES[] = {
     {"ffhhhi/iiji", "hj"},  // 20951
     {"ffhhhiijjh/fghjihiijg", "ig"},  // 395
     {"ffhhhiijjh/gghjihiijg", "ge"},  // 342
+    {"ffhhhiijjh/ghhjihiijg", "ge"},  // 260
     {"ffhhhiijjh/hjifihiijg", "ig"},  // 282
     {"ffhhhiijjh/hjihiijg", "gg"},  // -3
     {"ffhhhjji/gjhiiijh", "ih"},  // 97
@@ -2448,9 +2673,15 @@ const BookEntry BOOK_ENTRIES[] = {
     {"fgfhfigfgjhh/ehggghgihg", "fj"},  // -504
     {"fgfhfigfgjhh/ehggghgiih", "ff"},  // -411
     {"fgfhfigfgjhh/ffggghgihi", "hk"},  // -392
+    {"fgfhfigfhghh/eiffghgihi", "eh"},  // -215
+    {"fgfhfigfhh/ehfjggghhf", "hj"},  // 617
+    {"fgfhfigfhh/fefjggghhf", "hk"},  // 631
     {"fgfhfigfhh/fjggghgihg", "gj"},  // 708
+    {"fgfhfigfhh/fjggghhf", "fe"},  // -341
     {"fgfhfigfhh/fjgggihg", "gh"},  // -486
     {"fgfhfigfhhhi/ggghgihfig", "fj"},  // -315
+    {"fgfhfigfhhhj/ehfjggghhf", "gi"},  // -353
+    {"fgfhfigfhhhj/fjggghgihf", "gk"},  // -170
     {"fgfhfigfhhih/efggghhgif", "fj"},  // -367
     {"fgfhfigfhhih/ffggghgihi", "gk"},  // -239
     {"fgfhfigfhhii/ggghgihehg", "fj"},  // -74
@@ -2461,11 +2692,15 @@ const BookEntry BOOK_ENTRIES[] = {
     {"fgfhfighhh/ehgggihg", "fj"},  // -291
     {"fgfhfighhh/ffgggihi", "eh"},  // -471
     {"fgfhfighhhjg/ehffgggihi", "jh"},  // -249
+    {"fgfhfihfhh/ffggghgihj", "fk"},  // 408
+    {"fgfhfihfhh/ffghgihj", "gg"},  // -219
     {"fgfhfihfhhif/ffghhgigii", "ih"},  // -197
     {"fgfhfihfhhih/egghhehiig", "ff"},  // -85
     {"fgfhfihghh/eiffghgihi", "eg"},  // 334
     {"fgfhfihghh/eighgihi", "ff"},  // -171
     {"fgfhfihh/ffgggihi", "gj"},  // 666
+    {"fgfhfihh/ffghgihj", "gj"},  // 625
+    {"fgfhfihh/ggghhf", "fj"},  // -447
     {"fgfhfihh/gggihg", "fj"},  // -491
     {"fgfhfihhif/ffgfghigii", "gi"},  // 583
     {"fgfhfihhif/fjgfghigii", "dg"},  // 20959
@@ -2481,6 +2716,7 @@ const BookEntry BOOK_ENTRIES[] = {
     {"fgfhgfghhh/ehgghgif", "ef"},  // -351
     {"fgfhgfghhhhi/efehgghgif", "ih"},  // -20972
     {"fgfhgfghhhhi/efffgihgih", "eh"},  // -22
+    {"fgfhgfghhhjg/gghehghiih", "fi"},  // -248
     {"fgfhgfgihh/ehfiggghhi", "ig"},  // 826
     {"fgfhgfgihh/figgghhi", "eh"},  // -284
     {"fgfhgfgihhhj/figgghhfig", "eg"},  // -55
@@ -2528,6 +2764,8 @@ const BookEntry BOOK_ENTRIES[] = {
     {"fgfhgfhhhj/figgghhfig", "gi"},  // 308
     {"fgfhgfhhhj/ggghhfig", "fi"},  // -167
     {"fgfhgfhhhjjh/figgghhfig", "ii"},  // -82
+    {"fgfhgfhhif/ggghgjhfhi", "gi"},  // 20967
+    {"fgfhgfhhif/ggghhfhi", "gj"},  // -525
     {"fgfhgfhhif/gggjhfhiih", "jg"},  // 649
     {"fgfhgfhhif/gghfhiih", "gj"},  // -319
     {"fgfhgfhhifjg/gggjhfhiih", "he"},  // -560
@@ -2567,6 +2805,8 @@ const BookEntry BOOK_ENTRIES[] = {
     {"fgfhghhhhihj/gggihgigih", "ij"},  // -230
     {"fgfhghhhhiih/ehgihgjgjh", "ef"},  // 8
     {"fgfhghhhhiii/gggihghjih", "ef"},  // -181
+    {"fgfhghhhifjg/eggghehiih", "fi"},  // -174
+    {"fgfhghhhifjg/eggghghiih", "eh"},  // -161
     {"fgfhghhhih/ehgihghijh", "ff"},  // 337
     {"fgfhghhhih/gihghijh", "eh"},  // -145
     {"fgfhghhhii/ehffgihghi", "gj"},  // 366
@@ -2576,6 +2816,7 @@ const BookEntry BOOK_ENTRIES[] = {
     {"fgfhghhhii/ehgihghi", "ff"},  // -157
     {"fgfhghhhii/gggihjih", "eh"},  // -378
     {"fgfhghhhiiji/ehffgihghi", "jh"},  // -121
+    {"fgfhghhhiiji/ehgihgihjj", "ef"},  // 112
     {"fgfhgigjhh/ghhiigii", "if"},  // -20966
     {"fgfhgihfhh/fffjghhi", "if"},  // -426
     {"fgfhgihfhh/fffjghhiif", "ie"},  // 20971
@@ -2773,20 +3014,30 @@ const BookEntry BOOK_ENTRIES[] = {
     {"fgfigfhhhi/ggghgiig", "hf"},  // -425
     {"fgfigfhhhihj/fhggghgiig", "hk"},  // -354
     {"fgfigfhhhihj/fhgigjhgih", "gk"},  // -133
+    {"fgfigfhhhiif/ghhehfhgih", "eg"},  // -149
     {"fgfigfhhhj/eifhggghhe", "hf"},  // 521
     {"fgfigfhhhj/eiggghhe", "fh"},  // -386
     {"fgfigfhhig/ghhfhghi", "fh"},  // -20976
     {"fgfigfhhigii/ghgihfhghi", "eh"},  // -20964
     {"fgfigfhhigii/ghgihfhgij", "fh"},  // -359
+    {"fgfigfhhih/egfhghhghi", "ii"},  // 566
+    {"fgfigfhhih/ehfhghhghi", "if"},  // 433
+    {"fgfigfhhih/fhghgjhghi", "he"},  // 20963
+    {"fgfigfhhih/fhghhghi", "eh"},  // -314
+    {"fgfigfhhihii/egfhghhghi", "ig"},  // -517
     {"fgfigfhhii/fhggghieig", "ei"},  // 422
     {"fgfigfhhii/ggghieig", "fh"},  // -201
     {"fgfigfhhiijg/fjgghgihjh", "eh"},  // -487
     {"fgfigfhhiijg/gghehgihjh", "fh"},  // -571
     {"fgfigghfhh/ghhghiif", "ei"},  // -20970
     {"fgfigghfhhhj/fhghgihiij", "ii"},  // -33
+    {"fgfigghfhhig/geghhghiif", "fh"},  // -311
     {"fgfigghfhhii/eighhghiif", "ff"},  // -20978
     {"fgfigghh/fffjghhf", "ii"},  // 611
+    {"fgfigghh/ffghgihj", "eg"},  // 601
     {"fgfigghh/fjghhf", "ff"},  // -510
+    {"fgfigghh/ghgihfhj", "fk"},  // 808
+    {"fgfigghh/ghgihj", "ff"},  // -341
     {"fgfigghh/giigihii", "ij"},  // 20969
     {"fgfigghh/giihii", "ig"},  // -1008
     {"fgfigghhhj/ghgihiij", "eg"},  // -20966
@@ -2810,6 +3061,7 @@ const BookEntry BOOK_ENTRIES[] = {
     {"fgfihfhghh/fhgfgghiih", "gj"},  // 359
     {"fgfihfhghh/fhgfggih", "hi"},  // -207
     {"fgfihfhh/fhgfggih", "hg"},  // 347
+    {"fgfihfhh/fhgghgih", "gf"},  // 650
     {"fgfihfhh/fhgghiih", "gf"},  // 509
     {"fgfihfhh/fhggih", "gf"},  // -195
     {"fgfihfhhhiih/gfgghgigjh", "jg"},  // -243
@@ -2840,11 +3092,14 @@ const BookEntry BOOK_ENTRIES[] = {
     {"fgfihh/fhggih", "hf"},  // 489
     {"fgfihh/fhghhf", "gj"},  // 622
     {"fgfihh/fhghhg", "ei"},  // 583
+    {"fgfihh/ggghhf", "fh"},  // 617
     {"fgfihh/ggih", "fh"},  // -306
     {"fgfihh/ghhf", "fj"},  // -312
     {"fgfihh/ghhg", "fh"},  // -350
     {"fgfihh/hgifig", "ih"},  // 314
     {"fgfihh/hgig", "if"},  // -1
+    {"fgfihhih/fhghhghi", "eh"},  // 528
+    {"fgfihhih/ghhghi", "fh"},  // -327
     {"fgfihhih/hgifig", "jg"},  // -125
     {"fgfihhih/hgifigjg", "kg"},  // 348
     {"fggfggghhhhj/fffhgihgih", "ge"},  // -100
@@ -2880,6 +3135,7 @@ const BookEntry BOOK_ENTRIES[] = {
     {"fggfghhhhi/fhgihgih", "ef"},  // -208
     {"fggfghhhhi/fhhgihiiij", "ik"},  // 413
     {"fggfghhhhi/fhhgiiij", "ih"},  // -234
+    {"fggfghhhhihj/ehgigkhgih", "ef"},  // -203
     {"fggfghhhhiii/gghghjihij", "ji"},  // -16
     {"fggfghhhhiij/effhgghgih", "jk"},  // -288
     {"fggfghhhhj/fhfigghehg", "ei"},  // 761
@@ -2906,6 +3162,9 @@ const BookEntry BOOK_ENTRIES[] = {
     {"fggfghhhiijg/gggihghiih", "hf"},  // -230
     {"fggfghhhiijg/gihfhghiih", "gg"},  // -375
     {"fggfghhhiijh/ffgihehghi", "ih"},  // -386
+    {"fggfghhhjg/fhgghghiih", "he"},  // 644
+    {"fggfghhhjg/gghehghiih", "fh"},  // 558
+    {"fggfghhhjg/gghghiih", "he"},  // -238
     {"fggfghhhjh/fhgegihg", "hi"},  // -592
     {"fggfghhhjh/fhgegihghi", "ii"},  // 20961
     {"fggfgihh/fhhehg", "if"},  // -63
@@ -2960,6 +3219,7 @@ const BookEntry BOOK_ENTRIES[] = {
     {"fggfhhhi/ehfhggif", "hf"},  // 443
     {"fggfhhhi/ehgghgif", "hj"},  // 405
     {"fggfhhhi/ehggif", "fh"},  // -244
+    {"fggfhhhi/ehgihgih", "ee"},  // 20965
     {"fggfhhhi/ffghgiih", "gj"},  // 420
     {"fggfhhhi/ffgihgih", "gh"},  // 589
     {"fggfhhhi/fhgghfif", "ie"},  // 372
@@ -2977,6 +3237,9 @@ const BookEntry BOOK_ENTRIES[] = {
     {"fggfhhhi/gihgih", "ff"},  // -344
     {"fggfhhhihj/ehgghgif", "ij"},  // -92
     {"fggfhhhihj/ehgghgifij", "gk"},  // 368
+    {"fggfhhhihj/ehgigkhgih", "gh"},  // 334
+    {"fggfhhhihj/ghgigkhgih", "gj"},  // 580
+    {"fggfhhhihj/gigkhgih", "eh"},  // -210
     {"fggfhhhiij/ghgiifihii", "he"},  // 894
     {"fggfhhhiij/giifihii", "gh"},  // -622
     {"fggfhhhiijjh/hfigihiiji", "gh"},  // -396
@@ -3013,6 +3276,8 @@ const BookEntry BOOK_ENTRIES[] = {
     {"fggghfhh/ghgiii", "hg"},  // -396
     {"fggghfhh/ghhghiif", "fi"},  // 884
     {"fggghfhh/ghhiif", "hg"},  // -712
+    {"fggghfhhig/geghhghiif", "je"},  // 481
+    {"fggghfhhig/geghhiif", "hg"},  // -527
     {"fggghfhhih/ffghhehiig", "ie"},  // 560
     {"fggghfhhih/fighhiigii", "gi"},  // 671
     {"fggghfhhih/ghhehiig", "ff"},  // -280
@@ -3071,6 +3336,9 @@ const BookEntry BOOK_ENTRIES[] = {
     {"fggghhih/ghhfigii", "ge"},  // 372
     {"fggghhih/ghhiigii", "ei"},  // 385
     {"fggghhih/ghigii", "fi"},  // -151
+    {"fggghhihiijh/ghhiigjikg", "ff"},  // -264
+    {"fggghhihjh/ffghhiigkh", "ji"},  // 128
+    {"fggghhihjh/ghhiigkh", "ff"},  // 24
     {"fggghhihji/ffhghiigjj", "eh"},  // 676
     {"fggghhihji/fhhghiigjj", "ef"},  // 614
     {"fggghhihji/fighhiigii", "ei"},  // 450
@@ -3306,6 +3574,7 @@ const BookEntry BOOK_ENTRIES[] = {
     {"fggihfhhhj/fhggghhgif", "fi"},  // 237
     {"fggihfhhhjig/effjgghgjh", "ik"},  // -288
     {"fggihfhhhjig/fhgghgifjh", "fj"},  // -38
+    {"fggihfhhhjih/fhgjigiijh", "hg"},  // -122
     {"fggihfhhig/effjgghgjh", "hj"},  // 481
     {"fggihfhhig/eifhgghg", "jf"},  // -20968
     {"fggihfhhig/fjgeghhiif", "hg"},  // 571
@@ -3332,6 +3601,8 @@ const BookEntry BOOK_ENTRIES[] = {
     {"fggihghhig/fjghhiif", "gg"},  // -20978
     {"fggihghhigih/ggghhiijjh", "jf"},  // 166
     {"fggihghhigih/ggghhijhji", "jf"},  // 42
+    {"fggihghhii/figgghhfig", "ge"},  // 3
+    {"fggihghhii/figgghig", "hf"},  // 22
     {"fggihghhii/gfggghhiij", "jh"},  // 423
     {"fggihghhii/gfggghij", "hi"},  // -273
     {"fggihghhiijh/gfggghhiij", "hj"},  // -276
@@ -3434,8 +3705,12 @@ const BookEntry BOOK_ENTRIES[] = {
     {"fggihhigih/ghhijfji", "if"},  // -441
     {"fggihhigii/fhghhgji", "jf"},  // -20966
     {"fggihhih/figgghjh", "ig"},  // 20969
+    {"fggihhih/ggghhihj", "gf"},  // 20975
     {"fggihhih/ggghjh", "fi"},  // -547
     {"fggihhih/ghhghiii", "eg"},  // 1069
+    {"fggihhih/ghhihj", "gg"},  // -789
+    {"fggihhih/ghhihjig", "ff"},  // 20967
+    {"fggihhih/ghhihjij", "ig"},  // 20973
     {"fggihhih/ghhiigii", "fh"},  // 604
     {"fggihhih/ghhiii", "ig"},  // -323
     {"fggihhih/gjigii", "jh"},  // -11
@@ -3465,6 +3740,9 @@ const BookEntry BOOK_ENTRIES[] = {
     {"fggjhfhh/ggghgi", "hi"},  // -353
     {"fggjhfhh/ggghgihg", "ge"},  // 578
     {"fggjhfhh/ggghgihi", "if"},  // 518
+    {"fggjhghh/ggghhiih", "fj"},  // 524
+    {"fggjhghh/ghhiigih", "fj"},  // 728
+    {"fggjhghh/ghhiih", "gg"},  // -261
     {"fggjhh/fhgghg", "ej"},  // 625
     {"fggjhh/fhghhi", "eg"},  // 502
     {"fggjhh/fhgihg", "hj"},  // 458
@@ -3559,6 +3837,9 @@ const BookEntry BOOK_ENTRIES[] = {
     {"fghfhhjh/fhgggiif", "hj"},  // 464
     {"fghfhhjh/fhggif", "gi"},  // -211
     {"fghghh/fhgiii", "eg"},  // 696
+    {"fghghh/ghhfhi", "gg"},  // 20973
+    {"fghghh/ghhi", "ih"},  // -341
+    {"fghghh/ghhiih", "he"},  // 928
     {"fghghh/giii", "fh"},  // -457
     {"fghghhhi/gihfihij", "gg"},  // 303
     {"fghghhhi/giihij", "hf"},  // -93
@@ -3572,6 +3853,7 @@ const BookEntry BOOK_ENTRIES[] = {
     {"fghghhigih/ghhijhji", "gg"},  // 163
     {"fghghhigihij/gfghhfhiii", "jg"},  // 167
     {"fghghhih/ggghhfhi", "gf"},  // 467
+    {"fghghhih/ghgjii", "gg"},  // -20974
     {"fghghhih/ghhfhi", "gg"},  // -154
     {"fghghhih/ghhfhiig", "gf"},  // 432
     {"fghghhih/ghhijh", "ji"},  // 191
@@ -3632,6 +3914,7 @@ const BookEntry BOOK_ENTRIES[] = {
     {"fghhhiii/gjihij", "ji"},  // -109
     {"fghhhiii/gjihijji", "hk"},  // 346
     {"fghhhj/fhgghg", "ei"},  // 181
+    {"fghhhj/fhggig", "hi"},  // 20965
     {"fghhhj/figgig", "hi"},  // 662
     {"fghhhj/ggghig", "gf"},  // 371
     {"fghhhj/gghg", "fh"},  // -48
@@ -3641,6 +3924,8 @@ const BookEntry BOOK_ENTRIES[] = {
     {"fghhhjih/fhghhiii", "gi"},  // 302
     {"fghhhjih/fjghhiii", "gi"},  // 354
     {"fghhhjih/ghhiii", "ei"},  // -42
+    {"fghhhjii/gghgigih", "ji"},  // 638
+    {"fghhhjii/ggigih", "hg"},  // -1064
     {"fghhih/fhggjh", "he"},  // 526
     {"fghhih/figg", "hf"},  // -305
     {"fghhih/figggh", "gf"},  // 343
@@ -3652,12 +3937,24 @@ const BookEntry BOOK_ENTRIES[] = {
     {"fghhih/ggghjh", "gi"},  // 666
     {"fghhih/ggigjh", "hf"},  // 478
     {"fghhih/ggjh", "fh"},  // -186
+    {"fghhih/ggjhji", "he"},  // 711
     {"fghhih/ghgjii", "hg"},  // 20971
+    {"fghhih/ghhghi", "if"},  // 522
+    {"fghhih/ghhi", "ig"},  // -174
+    {"fghhih/ghhihj", "gi"},  // 599
+    {"fghhih/ghhiig", "ff"},  // 608
     {"fghhih/gjii", "gh"},  // -669
     {"fghhihii/fighhi", "gf"},  // -20966
     {"fghhihii/gfggghhg", "gi"},  // 292
     {"fghhihii/gfgghg", "gh"},  // -145
+    {"fghhihiijh/ggghhiigji", "kg"},  // 358
+    {"fghhihiijh/ghhiigji", "kg"},  // -195
+    {"fghhihiijh/ghhiigjikg", "gg"},  // 422
     {"fghhihjh/fihiig", "kh"},  // -20966
+    {"fghhihjh/ghhiig", "kh"},  // -220
+    {"fghhihjh/ghhiigji", "ii"},  // 339
+    {"fghhihjh/ghhiigkg", "gf"},  // 405
+    {"fghhihjh/ghhiigkh", "gg"},  // 272
     {"fghhii/fhgghg", "ei"},  // 350
     {"fghhii/gfgghg", "gh"},  // 340
     {"fghhii/gggihg", "gh"},  // 319
@@ -3666,12 +3963,16 @@ const BookEntry BOOK_ENTRIES[] = {
     {"fghhjg/figjih", "hg"},  // 353
     {"fghhjg/ggghij", "gi"},  // 743
     {"fghhjg/ghij", "ji"},  // -159
+    {"fhggghhfhhih/ehhiigiijh", "ei"},  // -35
+    {"fhggghhhhiii/fggihghjih", "ff"},  // -70
+    {"fhggghhhhjih/ehhgigiijh", "hi"},  // -41
     {"fhgggihfhhih/egeihiigjh", "gh"},  // -148
     {"fhgggihfhhih/egghhiigjh", "ei"},  // -150
     {"fhgggihfhhih/ghhgigiijg", "ei"},  // 7
     {"fhgggihfhhih/ghhiigiijh", "ei"},  // -9
     {"fhgggihhih/egghhiigjh", "hf"},  // 317
     {"fhgggihhih/eghiigjh", "gh"},  // -198
+    {"fhgghfhh/efeggh", "ei"},  // -20966
     {"fhgghfhh/eiffhgig", "jh"},  // 442
     {"fhgghfhh/eigfhgii", "fe"},  // 724
     {"fhgghfhh/eighhgii", "ie"},  // 20967
@@ -3769,13 +4070,18 @@ const BookEntry BOOK_ENTRIES[] = {
     {"fhghhfhh/gggiii", "ih"},  // -230
     {"fhghhfhhhi/gggihgihii", "fg"},  // 355
     {"fhghhfhhhi/gggihgii", "ih"},  // -93
+    {"fhghhfhhhjih/ehhgigiijh", "jg"},  // 200
     {"fhghhfhhhjih/ehigiijhkg", "lf"},  // -270
+    {"fhghhfhhih/ehhiigiijh", "gi"},  // 207
+    {"fhghhfhhih/ehigiijh", "hi"},  // -131
     {"fhghhfhhih/ehigiijhkg", "hj"},  // 399
     {"fhghhfhhih/igiijhkg", "eh"},  // -123
     {"fhghhghh/hfhiig", "ih"},  // -218
     {"fhghhghh/hfhiigih", "if"},  // 422
+    {"fhghhghhig/figghfhiih", "gi"},  // 189
     {"fhghhghhig/gggihfhi", "ih"},  // -258
     {"fhghhghhig/gggihfhiih", "fi"},  // 409
+    {"fhghhghhig/gghfhiih", "fi"},  // 25
     {"fhghhghhih/ehgghijhji", "fi"},  // 125
     {"fhghhghhih/gghijhji", "eh"},  // -64
     {"fhghhghhii/gggihihjih", "fi"},  // 20969
@@ -3789,6 +4095,8 @@ const BookEntry BOOK_ENTRIES[] = {
     {"fhghhhig/gggihfih", "fi"},  // 603
     {"fhghhhig/gghfih", "gi"},  // -324
     {"fhghhhig/gghgjh", "eh"},  // -364
+    {"fhghhhih/ehigiijh", "hf"},  // 394
+    {"fhghhhih/igiijh", "eh"},  // -151
     {"fhhfhh/fgghii", "gg"},  // 585
     {"fhhfhh/fggiii", "gg"},  // 546
     {"fhhfhh/gggiii", "gh"},  // 412
@@ -3932,6 +4240,7 @@ const BookEntry BOOK_ENTRIES[] = {
     {"ghhh/ggih", "ig"},  // 406
     {"ghhh/hfih", "fg"},  // 682
     {"ghhh/hg", "gi"},  // -224
+    {"ghhh/hgih", "gf"},  // 418
     {"ghhh/ig", "ii"},  // -213
     {"ghhh/igii", "if"},  // 612
     {"ghhh/ih", "fh"},  // -235
