@@ -196,9 +196,9 @@ TEST(Manager, SuspendedBetweenMovesStillAnswersInTime) {
     std::this_thread::sleep_for(1200ms);
     ASSERT_EQ(kill(engine.processId(), SIGCONT), 0);
     engine.writeLine(turn);
-    // A watchdog, not a timing test: the answer must come. This has failed
-    // twice in parallel suite runs without being reproduced, so a failure
-    // says what became of the engine.
+    // A watchdog, not a timing test: the answer must come. A failure says
+    // what became of the engine (a SIGHUP to the stopped engine once ended it:
+    // see EngineProcess).
     const SearchAnswer answer = awaitAnswer(engine, 10s);
     ASSERT_FALSE(answer.move.empty()) << answer.lines.size() << " lines before; exit status "
                                       << engine.waitExit(0ms).value_or(-1) << "; stderr: " << engine.stderrText()

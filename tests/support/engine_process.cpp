@@ -127,6 +127,10 @@ EngineProcess::EngineProcess(const std::vector<std::string>& arguments) {
     dup2(toEngine[0], 0);
     dup2(fromEngine[1], 1);
     if (errorFd >= 0) dup2(errorFd, 2);
+    // A stopped process whose process group becomes orphaned gets SIGHUP from
+    // the kernel; under ctest that ended the engine a test had suspended (exit
+    // status 129). The engine talks over pipes, so a hang-up means nothing here.
+    signal(SIGHUP, SIG_IGN);
     execvp(argv[0], argv.data());
     _exit(127);
   }
