@@ -30,6 +30,7 @@ sys.path.insert(0, os.path.join(TOOLS, "book"))
 
 from make_book import RECORDS, SIZE, canonical, read_records  # noqa: E402
 from matchlib import matchlog  # noqa: E402
+from matchlib.openings import format_opening  # noqa: E402
 
 CENTRE = SIZE // 2
 
@@ -50,7 +51,7 @@ def exits(games, names, records):
     """{key: [moves, won, lost, drawn]} over the games Tavlik played."""
     found = {}
     for game in games:
-        if names & {game.black_name, game.white_name} == set():
+        if not names & {game.black_name, game.white_name}:
             continue
         ours_black = game.black_name in names
         moves = exit_position(game, ours_black, records)
@@ -73,7 +74,7 @@ def selected(found, min_games, max_stones, everything):
 
 
 def opening_text(moves):
-    return ", ".join("%d,%d" % (x - CENTRE, y - CENTRE) for x, y in moves)
+    return format_opening([(x - CENTRE, y - CENTRE) for x, y in moves])
 
 
 def main(argv=None):
